@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
         plyxupdater::SendUpdateLogs(
             errorText, plyx::CUtil::getStationKind(engine.UpdateKeyPath()),
             [](int id) { return plyx::UpdaterMessage(static_cast<std::uint16_t>(id)); }, mail.get(), registry,
-            programFolder,
-            plyxupdater::LogFilePath(programFolder, "update", std::time(nullptr)).parent_path(), prompter);
+            programFolder, prompter);
     };
     finish.reboot = [] {
         try {

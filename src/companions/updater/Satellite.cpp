@@ -13,6 +13,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Registry.h"
 #include "platform/StrFormat.h"
+#include "plyxupdater/RegistryKey.h"
 #include "plyxupdater/UpdateActions.h"
 #include "plyxupdater/transfer/ReplacementRecord.h"
 
@@ -123,22 +124,6 @@ bool CopySourcesToTargets(const plyxupdater::HandoverBlock& block, const Replace
     return true;
 }
 
-// The root and the key below it of a root-prefixed registry path.
-std::pair<plat::RegistryRoot, std::string> SplitKeyPath(const std::string& path) {
-    static const std::pair<const char*, plat::RegistryRoot> kRoots[] = {
-        {"HKLM", plat::RegistryRoot::LocalMachine},
-        {"HKCR", plat::RegistryRoot::ClassesRoot},
-        {"HKCU", plat::RegistryRoot::CurrentUser},
-        {"HKUS", plat::RegistryRoot::Users},
-    };
-    for (const auto& [prefix, root] : kRoots) {
-        if (path.compare(0, 4, prefix) == 0) {
-            return {root, path.size() > 5 ? path.substr(5) : std::string()};
-        }
-    }
-    return {plat::RegistryRoot::LocalMachine, path};
-}
-
 }  // namespace
 
 std::string MessageText(SatelliteMessage id) {
@@ -195,7 +180,7 @@ std::vector<std::string> CheckHandover(const plyxupdater::HandoverBlock& block, 
 
 void MarkFilesStatus(const std::vector<std::string>& targets, const std::string& filesKey,
                      const plat::Registry& registry, bool lazy) {
-    const auto [root, key] = SplitKeyPath(filesKey);
+    const auto [root, key] = plyx::ParseRootKey(filesKey);
     try {
         if (!registry.KeyExists(root, key)) {
             return;

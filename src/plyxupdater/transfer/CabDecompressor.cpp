@@ -149,10 +149,11 @@ bool CCABDecompressor::Extract(const fs::path& cabinet, const std::vector<std::s
         }
         if (!failure.empty()) {
             const std::string text = "Failed to open file " + (relative ? target.string() : member.name);
+            // Without a callback to skip it, the member ends the extraction.
             if (m_callback && m_callback->OnArchiveError(text, 2)) {
                 continue;
             }
-            return Fail(m_callback ? kAborted : kTargetFile);
+            return Fail(kAborted);
         }
         callback.OnExtractProgress(member.size);
         SetTimes(written, member);

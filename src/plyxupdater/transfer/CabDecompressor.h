@@ -51,7 +51,6 @@ public:
         kCabinetNotFound = 1,
         kNotACabinet = 2,
         kCorrupt = 4,
-        kTargetFile = 8,
         kAborted = 11,
     };
 

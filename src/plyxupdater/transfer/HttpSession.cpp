@@ -183,8 +183,9 @@ std::unique_ptr<CHttpRequest> CHttpSession::Exchange(const std::string& path, co
         }
         request->m_httpStatus = result.status;
         request->m_error = result.error;
-        // A resumed file that was already whole is saved on the server's 416.
-        const bool answered = (result.status >= 200 && result.status < 300) || result.saved;
+        // Only a 200 is an answer, or the 206 of a resumed file; a resumed
+        // file that was already whole is saved on the server's 416.
+        const bool answered = result.status == 200 || result.status == 206 || result.saved;
         if (result.outcome == plat::HttpOutcome::Cancelled) {
             request->m_status = answered ? 200 : -1;
             request->m_size = -2;

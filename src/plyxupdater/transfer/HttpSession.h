@@ -48,9 +48,9 @@ class CHttpRequest {
 public:
     virtual ~CHttpRequest() = default;
 
-    // 200 when the server answered with success (206 for a resumed file
-    // too), -1 when no request could be made or every proxy candidate failed,
-    // which includes every other answer of the server.
+    // 200 when the server answered 200 (or 206 for a resumed file), -1 when
+    // no request could be made or every proxy candidate failed, which
+    // includes every other answer of the server, other successes too.
     std::int32_t GetStatus() const { return m_status; }
     // The server's own status code of the last attempt, 0 when none came: for logs.
     int HttpStatus() const { return m_httpStatus; }

@@ -9,6 +9,7 @@
 #include "platform/Prompter.h"
 #include "platform/Registry.h"
 #include "platform/StrFormat.h"
+#include "plyxupdater/transfer/UpdateLog.h"
 
 namespace plyxupdater {
 namespace {
@@ -144,7 +145,7 @@ std::string ExportRegistryBranch(const plat::Registry& registry) {
 }
 
 bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::Registry& registry,
-                const fs::path& programFolder, const fs::path& logFolder) {
+                const fs::path& programFolder) {
     if (!module) {
         return false;
     }
@@ -159,7 +160,7 @@ bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::R
 
     std::vector<MailAttachment> logs;
     std::error_code error;
-    for (fs::directory_iterator entry(logFolder, error), end; !error && entry != end;
+    for (fs::directory_iterator entry(LogFolder(programFolder), error), end; !error && entry != end;
          entry.increment(error)) {
         if (entry->path().extension() == ".log" && entry->is_regular_file(error)) {
             logs.push_back({entry->path(), Describe(*module, kMsgOneLog, "A log of a single update.")});
@@ -208,8 +209,7 @@ bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::R
 
 void SendUpdateLogs(const std::string& errorText, const std::string& stationKind,
                     const std::function<std::string(int)>& message, MailModule* module,
-                    const plat::Registry& registry, const fs::path& programFolder, const fs::path& logFolder,
-                    plat::Prompter& prompter) {
+                    const plat::Registry& registry, const fs::path& programFolder, plat::Prompter& prompter) {
     ErrorReportInfo report;
     report.errorText = errorText;
     report.stationKind = stationKind;
@@ -217,7 +217,7 @@ void SendUpdateLogs(const std::string& errorText, const std::string& stationKind
     report.body = message(kMsgReportBody);
     report.caption = message(kMsgCaption);
     report.prompt = message(kMsgReportPrompt);
-    if (!SendReport(module, report, registry, programFolder, logFolder)) {
+    if (!SendReport(module, report, registry, programFolder)) {
         prompter.MessageBox(errorText, report.caption, MB_OK | MB_ICONERROR);
     }
 }

@@ -9,19 +9,19 @@
 namespace plat {
 class Prompter;
 class Registry;
-}
+}  // namespace plat
 
 namespace plyxupdater {
 
 // Message ids of the error report.
-inline constexpr int kMsgCaption = 57344;         // "FX Relaypatcher"
-inline constexpr int kMsgReportSubject = 57452;   // "Relaypatcher error report"
-inline constexpr int kMsgReportBody = 57453;      // "This attachment contains error report."
-inline constexpr int kMsgReportPrompt = 57457;    // "An error occurred while updating the application.\n..."
-inline constexpr int kMsgOneLog = 57478;          // "A log of a single update."
-inline constexpr int kMsgAllLogs = 57479;         // "Contains all update logs."
-inline constexpr int kMsgRegistryInfo = 57480;    // "Contains registry info."
-inline constexpr int kMsgEnvironment = 57481;     // "This file contains important data about environment."
+inline constexpr int kMsgCaption = 57344;        // "FX Relaypatcher"
+inline constexpr int kMsgReportSubject = 57452;  // "Relaypatcher error report"
+inline constexpr int kMsgReportBody = 57453;     // "This attachment contains error report."
+inline constexpr int kMsgReportPrompt = 57457;   // "An error occurred while updating the application.\n..."
+inline constexpr int kMsgOneLog = 57478;         // "A log of a single update."
+inline constexpr int kMsgAllLogs = 57479;        // "Contains all update logs."
+inline constexpr int kMsgRegistryInfo = 57480;   // "Contains registry info."
+inline constexpr int kMsgEnvironment = 57481;    // "This file contains important data about environment."
 
 struct MailAttachment {
     std::filesystem::path file;
@@ -55,7 +55,8 @@ public:
     // Packs the files into a cabinet at that path; false when it cannot.
     virtual bool Pack(const std::filesystem::path& cabinet, const std::vector<MailAttachment>& files) = 0;
     // Writes the description of the program's modules; false when it cannot.
-    virtual bool WriteEnvironment(const std::filesystem::path& file, const std::vector<std::filesystem::path>& modules) = 0;
+    virtual bool WriteEnvironment(const std::filesystem::path& file,
+                                  const std::vector<std::filesystem::path>& modules) = 0;
     // The report dialog; true when the user sent the message.
     virtual bool ShowReport(const ErrorReportInfo& report, const MailMessage& message) = 0;
 };
@@ -71,18 +72,19 @@ std::string SupportEmail(const plat::Registry& registry, const std::string& stat
 // values of passwords (named "Password" or ending in "Pwd") are left out.
 std::string ExportRegistryBranch(const plat::Registry& registry);
 
-// Builds the bundle in the program folder (update_logs.cab from the log
-// folder's "*.log", env.txt, reg.txt), has the module show its dialog, then
-// deletes the bundle's files. False when any of it is not possible or the
-// user did not send.
+// Builds the bundle in the program folder (update_logs.cab from the "*.log"
+// of the log folder, LogFolder(programFolder), even when the logs had to go
+// elsewhere; env.txt, reg.txt), has the module show its dialog, then deletes
+// the bundle's files. False when any of it is not possible or the user did
+// not send.
 bool SendReport(MailModule* module, const ErrorReportInfo& report, const plat::Registry& registry,
-                const std::filesystem::path& programFolder, const std::filesystem::path& logFolder);
+                const std::filesystem::path& programFolder);
 
 // The report of an update that ended in an error; when it cannot be sent,
 // a plain error box with the text. Texts come from `message` by id.
 void SendUpdateLogs(const std::string& errorText, const std::string& stationKind,
                     const std::function<std::string(int)>& message, MailModule* module,
                     const plat::Registry& registry, const std::filesystem::path& programFolder,
-                    const std::filesystem::path& logFolder, plat::Prompter& prompter);
+                    plat::Prompter& prompter);
 
 }  // namespace plyxupdater

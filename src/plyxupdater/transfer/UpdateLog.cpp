@@ -24,21 +24,34 @@ std::string LocalTime(const char* format, std::time_t when) {
 
 std::string_view LogLevelName(int level) {
     switch (level) {
-    case kLogOff: return "OFF  ";
-    case kLogFatal: return "FATAL";
-    case kLogError: return "ERROR";
-    case kLogWarn: return "WARN ";
-    case kLogInfo: return "INFO ";
-    case kLogDebug: return "DEBUG";
-    case kLogTrace: return "TRACE";
-    case kLogAll: return "ALL  ";
-    default: return "";
+        case kLogOff:
+            return "OFF  ";
+        case kLogFatal:
+            return "FATAL";
+        case kLogError:
+            return "ERROR";
+        case kLogWarn:
+            return "WARN ";
+        case kLogInfo:
+            return "INFO ";
+        case kLogDebug:
+            return "DEBUG";
+        case kLogTrace:
+            return "TRACE";
+        case kLogAll:
+            return "ALL  ";
+        default:
+            return "";
     }
+}
+
+std::filesystem::path LogFolder(const std::filesystem::path& programFolder) {
+    return programFolder / "update.log";
 }
 
 std::filesystem::path LogFilePath(const std::filesystem::path& programFolder, const std::string& name,
                                   std::time_t when) {
-    std::filesystem::path folder = programFolder / "update.log";
+    std::filesystem::path folder = LogFolder(programFolder);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error)) {

@@ -21,9 +21,13 @@ inline constexpr int kLogAll = 70;
 // The five-character name of a level ("INFO " ...), empty for other values.
 std::string_view LogLevelName(int level);
 
-// "<program folder>/update.log/<name>_%m%d%Y.log" for the local date of
-// `when`, making the folder; the program folder itself when a file is in the
-// folder's way or it cannot be made.
+// "<program folder>/update.log": the folder of the logs, and the one the
+// support bundle packs them from.
+std::filesystem::path LogFolder(const std::filesystem::path& programFolder);
+
+// "<LogFolder>/<name>_%m%d%Y.log" for the local date of `when`, making the
+// folder; the program folder itself when a file is in the folder's way or it
+// cannot be made.
 std::filesystem::path LogFilePath(const std::filesystem::path& programFolder, const std::string& name,
                                   std::time_t when);
 

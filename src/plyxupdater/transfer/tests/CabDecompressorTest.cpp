@@ -143,7 +143,7 @@ TEST_F(CabDecompressorTest, HostileMembersNeverLeaveTheFolder) {
     // Without a callback the first hostile member ends the extraction.
     CCABDecompressor strict;
     EXPECT_FALSE(strict.Extract(cabinet, nullptr, m_target, true));
-    EXPECT_EQ(strict.GetErrorText(), "Failure writing to target file");
+    EXPECT_EQ(strict.GetErrorText(), "FDI aborted");
 
     // A hostile member chosen by the pattern of its last part is refused too.
     CCABDecompressor patterned;

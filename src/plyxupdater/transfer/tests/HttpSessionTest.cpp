@@ -97,6 +97,8 @@ TEST_F(HttpSessionTest, ReadsBodiesAndStatuses) {
     m_server.SetFile("empty.xml", "");
     m_server.SetStatus("missing.xml", 404);
     m_server.SetStatus("broken.xml", 500);
+    m_server.SetStatus("created.xml", 201);
+    m_server.SetStatus("proxied.xml", 203);
     std::unique_ptr<CHttpSession> session = Connected();
 
     CountingCallback callback;
@@ -114,23 +116,26 @@ TEST_F(HttpSessionTest, ReadsBodiesAndStatuses) {
     EXPECT_EQ(request->ReadAll(), 0);
     EXPECT_TRUE(request->GetData().empty());
 
-    for (const char* path : {"missing.xml", "broken.xml"}) {
+    // Any answer but 200 gives up the exchange, another success too.
+    for (const char* path : {"missing.xml", "broken.xml", "created.xml", "proxied.xml"}) {
         request = session->Request(path, "POST", {});
         EXPECT_EQ(request->GetStatus(), -1) << path;
         EXPECT_NE(request->HttpStatus(), 200) << path;
+        EXPECT_TRUE(request->GetData().empty()) << path;
     }
 
     // Every request was a POST at the download page, with the path as its file.
     const auto requests = m_server.Requests();
-    ASSERT_EQ(requests.size(), 4u);
+    ASSERT_EQ(requests.size(), 6u);
     for (const auto& seen : requests) {
         EXPECT_EQ(seen.method, "POST");
         EXPECT_EQ(seen.path, UpdateServerStandIn::kPage);
         EXPECT_EQ(seen.Header("User-Agent"), "FX Relaypatcher");
         EXPECT_NE(seen.Header("Cache-Control").find("no-cache"), std::string::npos);
     }
-    EXPECT_EQ(m_server.RequestedFiles(), (std::vector<std::string>{"SLM/UpdaterDescriptor.xml", "empty.xml",
-                                                                   "missing.xml", "broken.xml"}));
+    EXPECT_EQ(m_server.RequestedFiles(),
+              (std::vector<std::string>{"SLM/UpdaterDescriptor.xml", "empty.xml", "missing.xml", "broken.xml",
+                                        "created.xml", "proxied.xml"}));
 }
 
 TEST_F(HttpSessionTest, RefusesWhatItCannotTrustOrHold) {

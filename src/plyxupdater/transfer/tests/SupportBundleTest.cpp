@@ -57,9 +57,12 @@ protected:
         std::ofstream(m_folder / "plyxupdater") << "";
         m_registry.SetString(RegistryRoot::LocalMachine, "Software\\Stelmar\\ZNRD2\\Components\\NRDComponent",
                              "SupportEmail", "support@broker.example");
-        m_registry.SetBinary(RegistryRoot::LocalMachine, "Software\\Stelmar\\Update", "Password", "\x01\x02secret");
-        m_registry.SetString(RegistryRoot::LocalMachine, "Software\\Stelmar\\ProxyServer", "ProxyPwd", "hunter2");
-        m_registry.SetString(RegistryRoot::LocalMachine, "Software\\Stelmar\\ProxyServer", "ProxyAddress", "proxy");
+        m_registry.SetBinary(RegistryRoot::LocalMachine, "Software\\Stelmar\\Update", "Password",
+                             "\x01\x02secret");
+        m_registry.SetString(RegistryRoot::LocalMachine, "Software\\Stelmar\\ProxyServer", "ProxyPwd",
+                             "hunter2");
+        m_registry.SetString(RegistryRoot::LocalMachine, "Software\\Stelmar\\ProxyServer", "ProxyAddress",
+                             "proxy");
         m_registry.SetDword(RegistryRoot::LocalMachine, "Software\\Stelmar\\ProxyServer", "ProxyPort", 8080);
     }
 
@@ -78,7 +81,7 @@ protected:
 
 TEST_F(SupportBundleTest, BundlesLogsEnvironmentAndRegistryWithoutPasswords) {
     FakeMailModule module;
-    EXPECT_TRUE(SendReport(&module, Report(), m_registry, m_folder.Path(), m_logs));
+    EXPECT_TRUE(SendReport(&module, Report(), m_registry, m_folder.Path()));
     EXPECT_EQ(module.sent.recipient, "support@broker.example");
     EXPECT_EQ(module.sent.recipientName, "Production Support");
     ASSERT_EQ(module.packed.size(), 2u);
@@ -110,32 +113,40 @@ TEST_F(SupportBundleTest, FallsBackToTheErrorBox) {
     noPacking.packs = false;
     FakeMailModule unused;
     testing_support::TempDir noLogs;
+    // A file in the log folder's way: the logs went into the program folder,
+    // where the bundle does not look.
+    testing_support::TempDir blocked;
+    std::ofstream(blocked / "update.log") << "in the way";
+    std::ofstream(blocked / "update_12312008.log") << "INFO  (12/31/08 23:59:59) - x\n";
     struct Case {
         const char* what;
         MailModule* module;
         std::string station;
-        fs::path logs;
+        fs::path program;
     };
     const Case cases[] = {
-        {"no module", nullptr, "NRD", m_logs},
-        {"no station", &unused, "", m_logs},
-        {"no address", &unused, "MRQ", m_logs},
+        {"no module", nullptr, "NRD", m_folder.Path()},
+        {"no station", &unused, "", m_folder.Path()},
+        {"no address", &unused, "MRQ", m_folder.Path()},
         {"no logs", &unused, "NRD", noLogs.Path()},
-        {"no cabinet", &noPacking, "NRD", m_logs},
-        {"not sent", &module, "NRD", m_logs},
+        {"log folder blocked", &unused, "NRD", blocked.Path()},
+        {"no cabinet", &noPacking, "NRD", m_folder.Path()},
+        {"not sent", &module, "NRD", m_folder.Path()},
     };
     for (const Case& c : cases) {
         testing_support::ScriptedPrompter prompter;
         prompter.Answer(IDOK);
-        SendUpdateLogs("E006: the file could not be got", c.station,
-                       [](int id) { return id == kMsgCaption ? std::string("FX Relaypatcher") : std::string(); },
-                       c.module, m_registry, m_folder.Path(), c.logs, prompter);
+        SendUpdateLogs(
+            "E006: the file could not be got", c.station,
+            [](int id) { return id == kMsgCaption ? std::string("FX Relaypatcher") : std::string(); },
+            c.module, m_registry, c.program, prompter);
         ASSERT_EQ(prompter.Prompts().size(), 1u) << c.what;
         EXPECT_EQ(prompter.Prompts()[0].text, "E006: the file could not be got") << c.what;
         EXPECT_EQ(prompter.Prompts()[0].caption, "FX Relaypatcher") << c.what;
         EXPECT_EQ(prompter.Prompts()[0].icon, plat::PromptIcon::Error) << c.what;
     }
     EXPECT_FALSE(unused.sent.recipient.size());
+    EXPECT_TRUE(unused.packed.empty());
     EXPECT_EQ(LoadMailModule(m_folder.Path()), nullptr);
 }
 
