@@ -50,4 +50,3 @@ int OverlaySwitchIdOfLegendCode(int code);
 int OverlayPageOfPreferenceItem(int id);
 
 }  // namespace chart_commands
-
