@@ -62,7 +62,6 @@ public:
 
     bool IsOpenGLView() const { return m_commandLine.openGlView; }
     bool IsApiUpdateRequested() const { return m_commandLine.apiUpdateRequested; }
-    const app::CommandLine& GetCommandLine() const { return m_commandLine; }
     const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
     KOVDoc* GetDocument() const { return m_document.get(); }
     MainFrame* GetMainFrame() const { return m_frame.get(); }

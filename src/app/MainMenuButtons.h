@@ -32,7 +32,6 @@ public:
 
     MainMenuButtons(int controlId, const QString& title, QWidget* parent = nullptr);
 
-    int ControlId() const { return m_controlId; }
     void SetCommandSink(CommandSink sink) { m_sink = std::move(sink); }
 
     // Empties the toolbar and adds the default set of its control id; a

@@ -22,7 +22,6 @@ class DLG_TechSupport : public plat::Dialog {
 public:
     explicit DLG_TechSupport(QWidget* owner = nullptr);
 
-    std::string MeetingId() const { return m_meetingId; }
     // The join address of a meeting ID.
     static std::string JoinUrl(const std::string& meetingId);
 

@@ -17,7 +17,6 @@ public:
     explicit AccountDlgBtn(QWidget* parent = nullptr);
 
     const std::map<int, std::string>& TableTitles() const { return m_titles; }
-    int DefaultTable() const { return m_defaultTable; }
 
 protected:
     bool OnInitDialog() override;

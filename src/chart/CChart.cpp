@@ -57,10 +57,6 @@ void CChart::SetTradingHours(int start, int end) {
     m_symbolSpec.sessionEnd = static_cast<std::int16_t>(end);
 }
 
-std::pair<int, int> CChart::GetTradingHours() const {
-    return {m_symbolSpec.sessionStart, m_symbolSpec.sessionEnd};
-}
-
 void CChart::SetGridCell(int column, int row) {
     m_gridColumn = column;
     m_gridRow = row;

@@ -127,7 +127,6 @@ public:
     void SetPriceDecimals(int decimals) { m_priceDecimals = decimals; }
     // The symbol's trading hours (hhmm), written by the document.
     void SetTradingHours(int start, int end);
-    std::pair<int, int> GetTradingHours() const;
     std::string GetNotes() const { return m_notes; }
     void SetNotes(const std::string& notes) { m_notes = notes; }
     // The series of the symbol at the current time frame, made on demand by
@@ -166,7 +165,6 @@ public:
     void SetActivePane(int pane) { m_activePane = pane; }
     int GetActiveEntry() const { return m_activeEntry; }
     void SetActiveEntry(int entry) { m_activeEntry = entry; }
-    bool IsLabelPressed() const { return m_labelPressed; }
     bool IsPanesMoving() const { return m_panesMoving; }
     void SetPanesMoving(bool moving) { m_panesMoving = moving; }
 
@@ -175,7 +173,6 @@ public:
     const std::vector<std::unique_ptr<DrawingTool>>& GetTools() const { return m_tools; }
     DrawingTool* GetCreatingTool() const { return m_creatingTool.get(); }
     DrawingTool* GetSelectedTool() const { return m_selectedTool; }
-    int GetSelectedHandle() const { return m_selectedHandle; }
     void DeselectAllTools();
     // Makes the tool the selected one: the tool selected before loses its
     // selected flag. Null only deselects.
@@ -498,7 +495,6 @@ public:
     int GetSelectedOverlay() const { return m_selectedOverlay; }
     void SetSelectedOverlay(int code) { m_selectedOverlay = code; }
     bool GetQuickOrderSide() const { return m_quickOrderSide; }
-    void SetQuickOrderSide(bool side) { m_quickOrderSide = side; }
     int GetGrabbedPart() const { return m_grabbedPart; }
     bool IsOrderDrag() const { return m_orderDrag; }
     void SetOrderDrag(bool drag) { m_orderDrag = drag; }

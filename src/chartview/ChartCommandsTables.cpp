@@ -101,18 +101,9 @@ std::optional<IndicatorItem> IndicatorItemOf(int id) {
     return *found;
 }
 
-int IndicatorItemIdOfType(int type) {
-    const auto found = std::ranges::find(kIndicatorItems, type, &IndicatorItem::type);
-    return found == kIndicatorItems.end() ? 0 : found->id;
-}
-
 int SystemOfIndicatorType(int type) {
     const auto found = std::ranges::find(kIndicatorItems, type, &IndicatorItem::type);
     return found == kIndicatorItems.end() ? -1 : found->system;
-}
-
-std::span<const OverlaySwitch> OverlaySwitches() {
-    return kOverlaySwitches;
 }
 
 const OverlaySwitch* OverlaySwitchOf(int id) {

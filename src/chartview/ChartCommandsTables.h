@@ -20,8 +20,6 @@ struct IndicatorItem {
 // The item of a command id; none for ids without an item (32818, 32825 to
 // 32828) and outside the range.
 std::optional<IndicatorItem> IndicatorItemOf(int id);
-// The item id of an indicator type; 0 for a type without an item.
-int IndicatorItemIdOfType(int type);
 // The Auto Pilot system of an indicator type; -1 none.
 int SystemOfIndicatorType(int type);
 
@@ -46,7 +44,6 @@ struct OverlaySwitch {
     const char* question;
 };
 
-std::span<const OverlaySwitch> OverlaySwitches();
 const OverlaySwitch* OverlaySwitchOf(int id);
 // The switch command of a legend row's overlay code; 0 for a code without one.
 int OverlaySwitchIdOfLegendCode(int code);

@@ -25,8 +25,6 @@ public:
     chart_views::ChartViewCore& Core() { return *m_core; }
     // The main frame hands the chart commands of its toolbars to the view.
     ChartCommands& GetChartCommands() override { return m_core->GetChartCommands(); }
-    // The view's rendering context; valid once the widget has been shown.
-    GL::RenderContext& RenderTarget() { return m_glContext; }
 
 protected:
     bool event(QEvent* event) override;

@@ -48,7 +48,6 @@ public:
     // Rebuilds the strategy list and selects the active chart's strategy.
     void FillStrategyCombo();
 
-    bool IsUpdating() const { return m_updating; }
     // Whether a refresh of the results is waiting to run.
     bool RefreshPending() const { return m_refreshPending; }
 

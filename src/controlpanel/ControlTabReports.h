@@ -38,7 +38,6 @@ public:
     // of its kind, while it has not ended; anything else is dropped.
     void OnPulseReply(const QMDReply& reply);
     const pulse::ReportRows& Rows() const { return m_rows; }
-    bool WaitsForReplies() const { return m_waiting; }
 
 protected:
     bool OnInitDialog() override;

@@ -30,7 +30,6 @@ public:
     explicit DOM_Wnd(QWidget* parent = nullptr);
 
     CDOM_Ctrl& Ladder() const { return *m_ladder; }
-    DOM_Button& TopButton(int index) const { return *m_top[static_cast<std::size_t>(index)]; }
     DOM_Button& BottomButton(int index) const { return *m_bottom[static_cast<std::size_t>(index)]; }
 
     void SetShowVolume(bool show);

@@ -346,19 +346,6 @@ void TDRVAPI::SetLastDataTime(double time) {
     m_lastDataTime.store(time);
 }
 
-void TDRVAPI::TouchLastDataTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count() %
-                        1000;
-    // Days since 1899-12-30 in local time.
-    const double seconds = static_cast<double>(now + local.tm_gmtoff) + static_cast<double>(millis) / 1000.0;
-    SetLastDataTime(25569.0 + seconds / 86400.0);
-}
-
 // ---- Log ----
 
 void TDRVAPI::Log(int level, std::string_view text) const {

@@ -164,7 +164,6 @@ public:
     void STOP();
     void SetStatus(int newStatus);
     int Status() const { return m_status.load(); }
-    int PreviousStatus() const { return m_previousStatus.load(); }
     static const char* StatusText(int status);
     static bool IsLostConnection(int status) { return status == 3 || status == 7 || status == 8 || status == 9; }
 
@@ -265,8 +264,6 @@ public:
     // Time of the last streamed bytes (days since 1899-12-30, local time), 0 when none.
     double LastDataTime() const { return m_lastDataTime.load(); }
     void SetLastDataTime(double time);
-    // Sets the last data time to now.
-    void TouchLastDataTime();
     void LockStreaming() { m_streamingLock.lock(); }
     void UnlockStreaming() { m_streamingLock.unlock(); }
 
@@ -291,8 +288,6 @@ public:
     double ReadDouble();
     std::string ReadString();
     std::string ReadUntil(const std::string& delimiter, int maximum);
-    // The stream buffer the streaming request fills and the worker reads.
-    THTTPStream& StreamBuffer() { return *m_stream; }
     // The streaming credentials text ("!U=...&appid=..."), not yet URL-encoded: the start of the
     // streaming request's path and of the streamed history and news requests. Empty when the
     // log-in gave no account to stream for.

@@ -71,7 +71,6 @@ public:
     const std::string& Host() const { return m_host; }
     const std::string& Path() const { return m_path; }
     int Port() const { return m_port; }
-    const std::string& Verb() const { return m_verb; }
     const std::string& Body() const { return m_body; }
     const std::string& Headers() const { return m_headers; }
     int Timeout() const { return m_timeoutSeconds; }

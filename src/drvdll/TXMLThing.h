@@ -51,7 +51,6 @@ public:
     std::size_t ChildCount() const { return m_children.size(); }
     TXMLThing& Child(std::size_t i) const { return *m_children.at(i); }
     const std::vector<std::string>& AttributeNames() const { return m_attributeNames; }
-    const std::vector<std::string>& AttributeValues() const { return m_attributeValues; }
     // Value of the attribute of that name (compared upper-cased); empty when absent.
     std::string Attribute(std::string_view name) const;
 

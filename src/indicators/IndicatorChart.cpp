@@ -22,10 +22,6 @@ double IndicatorChart::PriceStep() const {
     return market == foundation::kMarketForex ? step / 10 : step;
 }
 
-double IndicatorChart::RoundToPriceStep(double value) const {
-    return RoundToStep(value, PriceStep());
-}
-
 double RoundToStep(double value, double step) {
     if (!(step > 0.0) || !std::isfinite(value)) {
         return value;

@@ -37,9 +37,6 @@ struct IndicatorChart {
     // The step prices are rounded to: 1/n for a pip size of -n, a tenth of
     // it on a forex connection; 0 when there is none.
     double PriceStep() const;
-    // The value rounded half up to a multiple of PriceStep(); unchanged
-    // without a step or when not finite.
-    double RoundToPriceStep(double value) const;
 };
 
 // The value rounded half up to a multiple of step; unchanged for a step that

@@ -45,7 +45,6 @@ public:
     double PriceAt(int row) const;
     PriceAtRow PriceAtFunction() const;
 
-    bool IsLogarithmic() const { return m_logarithmic; }
 
 private:
     // The value the scale runs in: the price, or its base-2 logarithm.

@@ -49,7 +49,6 @@ public:
     void SetPaneText(int index, std::string_view text);
     std::string GetPaneText(int index) const;
     void SetSizeGrip(bool on);
-    bool HasSizeGrip() const { return m_sizeGrip; }
 
     // Puts the control into the pane of the id; it becomes the bar's child.
     // With destroyWithBar the bar destroys it when the bar goes; otherwise the

@@ -215,10 +215,6 @@ int CExtendedListCtrl::GetItemCount() const {
     return m_model->rowCount({});
 }
 
-void CExtendedListCtrl::DeleteAllItems() {
-    m_model->Clear();
-}
-
 void CExtendedListCtrl::SetOwnerData(std::function<std::string(int row, int column)> cellText) {
     m_model->SetOwnerData(std::move(cellText));
 }

@@ -40,7 +40,6 @@ public:
     // "" for a cell that does not exist.
     std::string GetItemText(int row, int column) const;
     int GetItemCount() const;
-    void DeleteAllItems();
 
     // From now on the list keeps only a count and asks cellText for each
     // cell it shows or copies; the rows it held are dropped.
@@ -59,7 +58,6 @@ public:
 
     COLORREF GetBkColor() const { return m_bkColor; }
     void SetBkColor(COLORREF color);
-    COLORREF GetTextColor() const { return m_textColor; }
     void SetTextColor(COLORREF color);
     // Colours the owner uses for rising and falling values in its texts.
     COLORREF GreenColor() const { return m_green; }

@@ -21,7 +21,6 @@ public:
 
     void SetConnectionName(std::string_view name) { m_name = name; }
     void SetUser(std::string_view user) { m_user = user; }
-    const std::string& ConnectionName() const { return m_name; }
     const std::string& User() const { return m_user; }
     // What was typed, once DoModal answered IDOK; empty before.
     const std::string& Password() const { return m_password; }

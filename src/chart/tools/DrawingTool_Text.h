@@ -26,7 +26,6 @@ public:
         m_overwrite = overwrite;
         Changed();
     }
-    bool IsOverwrite() const { return m_overwrite; }
 
     void CaretHome();
     void CaretEnd();

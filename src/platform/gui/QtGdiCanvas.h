@@ -72,7 +72,6 @@ public:
     static constexpr int kDefaultDpi = 96;
     // The resolution point fonts are sized for.
     void SetDpi(int dpi);
-    int Dpi() const { return m_dpi; }
     void SetEdgeColors(const EdgeColors& colors) { m_edgeColors = colors; }
 
     struct LinePattern;  // a pen's dashes, defined with the drawing code

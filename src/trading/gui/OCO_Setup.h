@@ -29,7 +29,6 @@ public:
     int Family() const { return m_family; }
     // The slot being edited; -1, the default, for a new preset.
     void SetPresetIndex(int index) { m_presetIndex = index; }
-    int PresetIndex() const { return m_presetIndex; }
     // Starts as type 0 "Buy Market", counts 10 and 10, no name, good till cancelled.
     void SetPreset(const OcoPreset& preset) { m_preset = preset; }
     const OcoPreset& Preset() const { return m_preset; }

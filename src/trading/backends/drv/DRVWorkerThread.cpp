@@ -35,11 +35,6 @@ bool DRVWorkerThread::IsStopRequested() const {
     return m_stopRequested->load();
 }
 
-std::size_t DRVWorkerThread::QueuedTaskCount() const {
-    std::lock_guard lock(*m_lock);
-    return m_tasks->size();
-}
-
 void DRVWorkerThread::operator()() {
     if (m_reportError) {
         m_reportError(7, "DRVWorkerThread::operator()", "DRVWorkerThread Started.");

@@ -48,8 +48,6 @@ public:
     // The thread body.
     void operator()();
 
-    // Tasks queued and not yet taken by the thread, for tests.
-    std::size_t QueuedTaskCount() const;
 
 private:
     std::shared_ptr<std::list<std::shared_ptr<Task>>> m_tasks;

@@ -501,21 +501,6 @@ void Dravik::OnLevel2(const std::string& symbol, int firstCount, int secondCount
     }
 }
 
-std::string Dravik::GetLastOrderStatus() {
-    Guard accountsGuard(m_accountsLock);
-    return m_lastOrderStatus;
-}
-
-bool Dravik::GetL1Quote(const std::string& symbol, DRVL1Quote& quote) {
-    Guard quotesGuard(m_quotesLock);
-    const auto found = m_quotes.find(symbol);
-    if (found == m_quotes.end()) {
-        return false;
-    }
-    quote = found->second;
-    return true;
-}
-
 std::shared_ptr<DRVAccount> Dravik::FindAccount(const std::string& accountId) {
     Guard accountsGuard(m_accountsLock);
     const auto found = m_accounts.find(accountId);

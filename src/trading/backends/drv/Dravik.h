@@ -148,14 +148,10 @@ public:
     std::int32_t GetSessionHandle() const { return m_sessionHandle; }
     std::int32_t GetSubscriberId() const { return m_subscriberId; }
     const DRVDLLBinding& Library() const { return m_drv; }
-    // Copies for readers outside the locks.
-    std::string GetLastOrderStatus();
-    bool GetL1Quote(const std::string& symbol, DRVL1Quote& quote);
     std::shared_ptr<DRVAccount> FindAccount(const std::string& accountId);
     std::tm GetSessionStartTime();
     int GetWhichDisplayChartPL() const { return m_whichDisplayChartPL; }
     int GetWhichDisplayOpenPL() const { return m_whichDisplayOpenPL; }
-    int GetWhichDisplayRelizedPL() const { return m_whichDisplayRelizedPL; }
 
     // --- Session, symbols, quotes, subscriptions (Dravik_Session.cpp).
 

@@ -124,11 +124,6 @@ apiGVX::~apiGVX() {
     StopBackgroundWork();
 }
 
-void apiGVX::SetEventDispatcher(plat::Dispatcher& dispatcher) {
-    Guard guard(m_apiLock);
-    m_eventDispatcher = &dispatcher;
-}
-
 std::shared_ptr<GVXAPICOM::GvxApi> apiGVX::EnsureComApi() {
     std::shared_ptr<GVXAPICOM::GvxApi> api;
     bool reportMissing = false;

@@ -132,9 +132,6 @@ public:
     // The broker's root object, made and advised on first use; null (after
     // one message per run) when the broker component is missing.
     std::shared_ptr<GVXAPICOM::GvxApi> EnsureComApi();
-    // Where events of the broker object made from now on run; the bound one
-    // when never set.
-    void SetEventDispatcher(plat::Dispatcher& dispatcher);
 
     std::string GetSettingsPrefix() const override;
     bool Login(HWND replyWindow) override;

@@ -507,9 +507,6 @@ public:
     }
     bool IsAdvised() const { return GetCookie() != kNotAdvised; }
 
-    // clang-format off
-    virtual void OnUnused1() {}                                                               // 1
-    virtual void OnUnused2() {}                                                               // 2
     virtual void OnConnectFailed(std::shared_ptr<GvxErrorInfo> /*error*/) {}                  // 3
     virtual void OnLoginComplete() {}                                                         // 4
     virtual void OnLoginFailed(int /*reason*/) {}                                             // 5
@@ -519,16 +516,12 @@ public:
     virtual void OnOrderFilled(std::shared_ptr<GvxOrder> /*order*/) {}                        // 9
     virtual void OnOrderStateChanged(std::shared_ptr<GvxOrder> /*order*/) {}                  // 10
     virtual void OnPositionClosed(std::shared_ptr<GvxPosition> /*position*/) {}               // 11
-    virtual void OnUnused12() {}                                                              // 12
     virtual void OnAccountDataChanged(std::shared_ptr<GvxAccount> /*account*/) {}             // 13
     virtual void OnPriceChanged(std::shared_ptr<GvxContract> /*contract*/,
                                 std::shared_ptr<GvxPrice> /*price*/) {}                       // 14
-    virtual void OnUnused15() {}                                                              // 15
-    virtual void OnUnused16() {}                                                              // 16
     virtual void OnDomUpdate(std::shared_ptr<GvxContract> /*contract*/) {}                    // 17
     virtual void OnAccountBalanceChanged(std::shared_ptr<GvxAccount> /*account*/) {}          // 18
     virtual void OnUserStatusChanged(std::shared_ptr<GvxUserStatus> /*status*/) {}            // 19
-    virtual void OnUnused20() {}                                                              // 20
     virtual void OnNewsMessage(const std::string& /*headline*/, const std::string& /*text*/) {}  // 21
     virtual void OnTicksReceived(std::shared_ptr<GvxSubscription> /*subscription*/,
                                  std::shared_ptr<GvxTicks> /*ticks*/) {}                      // 22
@@ -538,9 +531,6 @@ public:
                                 std::shared_ptr<std::vector<GvxBar>> /*bars*/) {}             // 24
     virtual void OnHistogramUpdate(std::shared_ptr<GvxSubscription> /*subscription*/,
                                    std::shared_ptr<GvxHistogram> /*histogram*/) {}            // 25
-    virtual void OnUnused26() {}                                                              // 26
-    virtual void OnUnused27() {}                                                              // 27
-    virtual void OnUnused28() {}                                                              // 28
     virtual void OnContractsReceived(std::shared_ptr<GvxBaseContract> /*base*/) {}            // 29
     // clang-format on
 
