@@ -52,6 +52,7 @@ public:
     // The rows' providers and the shown articles.
     std::vector<std::string> ProviderTitles() const;
     const std::vector<RSS_Item>& Articles() const { return m_articles; }
+    int SelectedProvider() const { return m_selected; }
     // The refresh timer's period; 0 while it does not run.
     int RefreshPeriodMs() const { return m_refreshPeriodMs; }
     NewsCtrlEx& ArticleList() const;
