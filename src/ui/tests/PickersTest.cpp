@@ -5,12 +5,16 @@
 #include <QColorDialog>
 #include <QImage>
 #include <QTest>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "ui/ColorPicker.h"
@@ -60,6 +64,12 @@ public:
     std::vector<COLORREF> colorsRead;
     std::vector<int> stylesRead;
 };
+
+using Corners = std::array<LONG, 4>;
+
+Corners CornersOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 class PickersTest : public ::testing::Test {
 protected:
@@ -178,7 +188,9 @@ TEST_F(PickersTest, TheUsersPickIsReportedAndCustomAsksForAColour) {
 
     Colors().SetCurSel(red);
     {
-        gui_testing::ModalDriver<QColorDialog> driver([](QColorDialog& dialog) {
+        const QColor initial = QColorDialog().currentColor();
+        gui_testing::ModalDriver<QColorDialog> driver([&](QColorDialog& dialog) {
+            EXPECT_EQ(dialog.currentColor(), initial) << "the dialog opens with its default settings";
             dialog.setCurrentColor(QColor(99, 99, 99));
             dialog.reject();
         });
@@ -214,6 +226,136 @@ TEST_F(PickersTest, PreviewsDrawLinesSwatchesAndFaces) {
         inked += image.pixelColor(x, image.height() / 2) != image.pixelColor(30, 3) ? 1 : 0;
     }
     EXPECT_GT(inked, 3);
+}
+
+// Each entry: the background, the focus rectangle over it, then inside a
+// margin of 2 the line at mid-height in the window-text colour (ending at a
+// quarter of the entry with the name from there) or the swatch up to the
+// entry's height with the name after it. An empty selection draws no content.
+TEST_F(PickersTest, EntriesDrawTheirLinesSwatchesAndNamesInsideTheFocusRectangle) {
+    using Kind = plat::RecordedCall::Kind;
+    Widths().SetShowNames(true);
+    const COLORREF text = Colors().WindowTextColor();
+    const COLORREF highlight = Colors().HighlightColor();
+    const COLORREF window = Colors().WindowColor();
+    const COLORREF inactive = Colors().InactiveTextColor();
+    const COLORREF red = Colors().GetItemData(Colors().FindStringExact(-1, "Red"));
+    struct Case {
+        const char* name;
+        OwnerDrawCombo* combo;
+        ComboDrawItem item;
+        COLORREF background;
+        bool focusRect;
+        std::vector<Corners> lines;  // from x, y, to x, y
+        std::vector<plat::GdiPen> pens;
+        std::vector<std::string> texts;
+        std::vector<std::pair<LONG, LONG>> textOrigins;
+        COLORREF textColor;
+        std::optional<RECT> swatch;
+        COLORREF swatchColor;
+    };
+    const Case cases[] = {
+        {"width with its name, selected and focused",
+         &Widths(),
+         {2, {0, 0, 100, 14}, true, true, false, false},
+         highlight,
+         true,
+         {{2, 7, 25, 7}},
+         {{PS_GEOMETRIC | PS_SOLID, 3, text}},
+         {"Medium"},
+         {{25, 2}},
+         text ^ 0xFFFFFF,
+         {},
+         0},
+        {"style across the entry",
+         &Styles(),
+         {3, {0, 20, 80, 32}, false, false, false, false},
+         window,
+         false,
+         {{2, 26, 78, 26}},
+         {{PS_GEOMETRIC | PS_DASHDOT, 3, text}},
+         {},
+         {},
+         text,
+         {},
+         0},
+        {"colour",
+         &Colors(),
+         {Colors().FindStringExact(-1, "Red"), {0, 16, 120, 32}, false, true, false, false},
+         window,
+         true,
+         {},
+         {},
+         {"Red"},
+         {{18, 18}},
+         text,
+         RECT{2, 18, 16, 30},
+         red},
+        {"disabled colour",
+         &Colors(),
+         {Colors().FindStringExact(-1, "Red"), {0, 0, 120, 16}, true, false, true, false},
+         highlight,
+         false,
+         {},
+         {},
+         {"Red"},
+         {{18, 2}},
+         inactive,
+         RECT{2, 2, 16, 14},
+         inactive},
+        {"empty selection",
+         &Widths(),
+         {-1, {0, 0, 100, 14}, true, true, false, true},
+         highlight,
+         true,
+         {},
+         {},
+         {},
+         {},
+         text,
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::RecordingCanvas canvas;
+        c.combo->DrawItem(canvas, c.item);
+        const std::vector<plat::RecordedCall>& calls = canvas.Calls();
+        ASSERT_GE(calls.size(), c.focusRect ? 2u : 1u);
+        EXPECT_EQ(calls[0].kind, Kind::FillSolidRect);
+        EXPECT_EQ(CornersOf(calls[0].rect), CornersOf(c.item.rect));
+        EXPECT_EQ(calls[0].color, c.background);
+        EXPECT_EQ(canvas.CallsOf(Kind::FocusRect).size(), c.focusRect ? 1u : 0u);
+        if (c.focusRect) {
+            EXPECT_EQ(calls[1].kind, Kind::FocusRect) << "before the entry's content";
+            EXPECT_EQ(CornersOf(calls[1].rect), CornersOf(c.item.rect));
+        }
+        std::vector<Corners> lines;
+        std::vector<plat::GdiPen> pens;
+        for (const plat::RecordedLine& line : canvas.LinesDrawn()) {
+            lines.push_back({line.from.x, line.from.y, line.to.x, line.to.y});
+            pens.push_back(line.pen);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(pens, c.pens);
+        EXPECT_EQ(canvas.TextsDrawn(), c.texts);
+        const std::vector<plat::RecordedCall> texts = canvas.CallsOf(Kind::TextOut);
+        for (std::size_t i = 0; i < texts.size() && i < c.textOrigins.size(); ++i) {
+            EXPECT_EQ(std::make_pair(texts[i].points.at(0).x, texts[i].points.at(0).y), c.textOrigins[i]);
+            EXPECT_EQ(texts[i].state.textColor, c.textColor);
+        }
+        const std::vector<plat::RecordedCall> frames = canvas.CallsOf(Kind::FrameRect);
+        ASSERT_EQ(frames.size(), c.swatch ? 1u : 0u);
+        if (c.swatch) {
+            EXPECT_EQ(CornersOf(frames[0].rect), CornersOf(*c.swatch));
+            EXPECT_EQ(frames[0].brush, plat::GetStockBrush(BLACK_BRUSH));
+            EXPECT_EQ(calls.back().kind, Kind::FrameRect) << "the swatch after the name";
+            const std::vector<plat::RecordedCall> fills = canvas.CallsOf(Kind::FillSolidRect);
+            ASSERT_EQ(fills.size(), 2u);
+            EXPECT_EQ(CornersOf(fills[1].rect), CornersOf(*c.swatch));
+            EXPECT_EQ(fills[1].color, c.swatchColor);
+        }
+    }
 }
 
 TEST_F(PickersTest, TheFontListDropsWideEnoughForNamesAndSamples) {
