@@ -358,6 +358,88 @@ TEST_F(PickersTest, EntriesDrawTheirLinesSwatchesAndNamesInsideTheFocusRectangle
     }
 }
 
+// A face entry: the mark of scalable faces at (5, 4), the first part from
+// 15 + 10, the second after the widest first part seen and a gap of 20 (in
+// the closed field after the first part's own width); the sample in the
+// sample colour only beside the name. The recording canvas's texts are 6
+// pixels a character at 8 points: the names' font; samples are 12 points.
+TEST_F(PickersTest, FaceEntriesPlaceTheMarkNameAndSample) {
+    using Kind = plat::RecordedCall::Kind;
+    CFontPreviewCombo& fonts = Fonts();
+    const COLORREF sample = fonts.WindowTextColor();
+    QPalette palette = fonts.palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 200));  // the desktop's colours changed since
+    fonts.setPalette(palette);
+    const COLORREF text = fonts.WindowTextColor();
+    const COLORREF selectedText = fonts.HighlightTextColor();
+    struct Case {
+        int mode;
+        bool editPart;
+        bool selected;
+        std::vector<std::string> texts;
+        std::vector<LONG> lefts;  // of each text, from an entry's left of 10
+        std::vector<COLORREF> colors;
+    };
+    const std::string name = "DejaVu Sans";
+    const std::string abc = "abcdeABCDE";
+    const Case cases[] = {
+        {CFontPreviewCombo::kNameThenSample,
+         true,
+         false,
+         {name, abc},
+         {35, 10 + 15 + 66 + 20},
+         {text, sample}},
+        {CFontPreviewCombo::kSampleThenName,
+         true,
+         false,
+         {abc, name},
+         {35, 10 + 15 + 90 + 20},
+         {sample, text}},
+        {CFontPreviewCombo::kNameThenSample,
+         true,
+         true,
+         {name, abc},
+         {35, 111},
+         {selectedText, selectedText}},
+        {CFontPreviewCombo::kNameInFace, false, false, {name}, {35}, {text}},
+        {CFontPreviewCombo::kNameOnly, false, true, {name}, {35}, {selectedText}},
+        {CFontPreviewCombo::kSampleOnly, false, false, {abc}, {35}, {text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fonts.SetDisplayMode(c.mode, false);
+        fonts.FillFontList();
+        ASSERT_TRUE(fonts.SelectFace(name));
+        plat::RecordingCanvas canvas;
+        const RECT entry{10, 40, 400, 60};
+        fonts.DrawItem(canvas, {fonts.GetCurSel(), entry, c.selected, false, false, c.editPart});
+        const std::vector<plat::RecordedCall> fills = canvas.CallsOf(Kind::FillSolidRect);
+        ASSERT_GE(fills.size(), 2u);
+        EXPECT_EQ(CornersOf(fills[0].rect), CornersOf(entry));
+        EXPECT_EQ(CornersOf(fills[1].rect), (Corners{15, 44, 24, 46})) << "the mark's first stroke";
+        EXPECT_EQ(canvas.TextsDrawn(), c.texts);
+        const std::vector<plat::RecordedCall> texts = canvas.CallsOf(Kind::DrawText);
+        ASSERT_EQ(texts.size(), c.lefts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].rect.left, c.lefts[i]) << i;
+            EXPECT_EQ(texts[i].state.textColor, c.colors[i]) << i;
+            EXPECT_EQ(texts[i].flags & (DT_VCENTER | DT_SINGLELINE), UINT{DT_VCENTER | DT_SINGLELINE});
+        }
+    }
+
+    // In the list the second parts line up after the widest first part.
+    fonts.SetDisplayMode(CFontPreviewCombo::kNameThenSample, true);
+    std::vector<LONG> sampleLefts;
+    for (const char* face : {"DejaVu Sans", "DejaVu Sans Mono"}) {
+        plat::RecordingCanvas canvas;
+        fonts.DrawItem(canvas,
+                       {fonts.FindStringExact(-1, face), RECT{0, 0, 400, 20}, false, false, false, false});
+        sampleLefts.push_back(canvas.CallsOf(Kind::DrawText).at(1).rect.left);
+    }
+    EXPECT_EQ(sampleLefts[0], sampleLefts[1]);
+    EXPECT_GT(sampleLefts[0], 15 + 20 + 66);
+}
+
 TEST_F(PickersTest, TheFontListDropsWideEnoughForNamesAndSamples) {
     Fonts().SetDisplayMode(CFontPreviewCombo::kNameInFace, false);
     Fonts().FillFontList();
