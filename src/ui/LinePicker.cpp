@@ -93,7 +93,8 @@ void LineThickCombo::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item
 }
 
 int LineThickCombo::MeasureItem(int) {
-    return m_showNames ? QFontMetrics(font()).boundingRect(QStringLiteral("Mg")).height() : kItemHeight;
+    // The extent of "Mg" measured as text: as high as the font's ascent and descent.
+    return m_showNames ? QFontMetrics(font()).height() : kItemHeight;
 }
 
 LineStyleCombo::LineStyleCombo(QWidget* parent) : OwnerDrawCombo(parent) {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <array>
@@ -356,6 +357,17 @@ TEST_F(PickersTest, EntriesDrawTheirLinesSwatchesAndNamesInsideTheFocusRectangle
             EXPECT_EQ(fills[1].color, c.swatchColor);
         }
     }
+}
+
+// The line entries are 12 pixels high; widths with their names shown are as
+// high as a line of text in the control's font ("Mg" measured as text is).
+TEST_F(PickersTest, LineEntriesAreTwelvePixelsOrALineOfTextHigh) {
+    EXPECT_EQ(Widths().MeasureItem(0), 12);
+    EXPECT_EQ(Styles().MeasureItem(0), 12);
+    Widths().SetShowNames(true);
+    Styles().SetShowNames(true);
+    EXPECT_EQ(Widths().MeasureItem(0), QFontMetrics(Widths().font()).height());
+    EXPECT_EQ(Styles().MeasureItem(0), 12);
 }
 
 // A face entry: the mark of scalable faces at (5, 4), the first part from
