@@ -75,9 +75,6 @@ void ColorPickerCB::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item)
         canvas.FillSolidRect(swatch, color);
         canvas.FrameRect(swatch, plat::GetStockBrush(BLACK_BRUSH));
     }
-    if (item.focused) {
-        canvas.DrawFocusRect(item.rect);
-    }
 }
 
 int ColorPickerCB::MeasureItem(int) {
@@ -110,8 +107,8 @@ void ColorPickerCB::OnSelectionChanged(int index) {
         return;
     }
     m_userAct = false;  // the dialog's own events are not picks
-    const COLORREF current = static_cast<COLORREF>(GetItemData(index));
-    QColorDialog dialog(QColor(GetRValue(current), GetGValue(current), GetBValue(current)), this);
+    // The dialog opens with its own default settings, not at the entry's colour.
+    QColorDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
         const QColor chosen = dialog.selectedColor();
         SetItemData(index, RGB(chosen.red(), chosen.green(), chosen.blue()));

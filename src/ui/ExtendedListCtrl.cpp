@@ -270,6 +270,12 @@ bool CExtendedListCtrl::Copy() {
 
 void CExtendedListCtrl::SetBkColor(COLORREF color) {
     m_bkColor = color;
+    // The viewport's fill: what no row covers shows the background too.
+    QPalette colors = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colors.setColor(group, QPalette::Base, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    }
+    setPalette(colors);
     viewport()->update();
 }
 
@@ -336,7 +342,8 @@ void CExtendedListCtrl::PaintCell(QPainter& painter, const QStyleOptionViewItem&
             }
             const QRect area = CellRect(index.row(), origin, span);
             if (!area.isEmpty()) {
-                DrawMarkupText(canvas, ToRect(area), text, m_model->Alignment(origin));
+                // Only a cell's own mark-up aligns it otherwise.
+                DrawMarkupText(canvas, ToRect(area), text, DT_LEFT);
             }
         }
     }

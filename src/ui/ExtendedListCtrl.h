@@ -25,8 +25,8 @@ public:
     ~CExtendedListCtrl() override;
 
     // The column's index; columns at or after it move right. The alignment
-    // (DT_LEFT, DT_CENTER or DT_RIGHT) is the header's and the cells' unless
-    // a cell's mark-up sets its own.
+    // (DT_LEFT, DT_CENTER or DT_RIGHT) is the header's; cells are drawn left
+    // unless their mark-up aligns them.
     int InsertColumn(int column, std::string_view heading, int width, UINT alignment = DT_LEFT);
     // False for a column that does not exist; later columns move left.
     bool DeleteColumn(int column);
@@ -57,6 +57,7 @@ public:
     bool Copy();
 
     COLORREF GetBkColor() const { return m_bkColor; }
+    // Fills the whole list, rows and the room below them.
     void SetBkColor(COLORREF color);
     void SetTextColor(COLORREF color);
     // Colours the owner uses for rising and falling values in its texts.

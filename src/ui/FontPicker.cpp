@@ -174,7 +174,8 @@ void CFontPreviewCombo::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& i
             break;
         }
         default:
-            write(left, m_sample, face, sampleColor);
+            // Only the modes that show both parts set the sample apart by its colour.
+            write(left, m_sample, face, textColor);
             break;
     }
 }

@@ -48,7 +48,8 @@ void SelectData(plat::ComboBoxControl& combo, int data) {
 }
 
 // A line across the entry at mid-height, drawn with a geometric pen of the
-// entry's width and style, and the name after the first quarter when shown.
+// entry's width and style; when the name is shown, the line ends at a quarter
+// of the entry's width and the name starts there.
 void DrawLine(OwnerDrawCombo& combo, plat::GdiCanvas& canvas, const ComboDrawItem& item, bool showNames,
               DWORD penStyle, DWORD width) {
     const int fullWidth = item.rect.right - item.rect.left;
@@ -56,7 +57,7 @@ void DrawLine(OwnerDrawCombo& combo, plat::GdiCanvas& canvas, const ComboDrawIte
     if (showNames) {
         area.right = item.rect.left + fullWidth / 4;
         canvas.SetBkMode(TRANSPARENT);
-        canvas.TextOut(area.right + 2, item.rect.top + 2, combo.GetLBText(item.index));
+        canvas.TextOut(area.right, item.rect.top + 2, combo.GetLBText(item.index));
     }
     const LOGBRUSH brush{BS_SOLID, combo.WindowTextColor(), 0};
     const plat::GdiPen old = canvas.SelectPen(plat::ExtCreatePen(PS_GEOMETRIC | penStyle, width, brush));
@@ -89,13 +90,11 @@ void LineThickCombo::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item
     if (item.index >= 0) {
         DrawLine(*this, canvas, item, m_showNames, PS_SOLID, static_cast<DWORD>(GetItemData(item.index)));
     }
-    if (item.focused) {
-        canvas.DrawFocusRect(item.rect);
-    }
 }
 
 int LineThickCombo::MeasureItem(int) {
-    return m_showNames ? QFontMetrics(font()).boundingRect(QStringLiteral("Mg")).height() : kItemHeight;
+    // The extent of "Mg" measured as text: as high as the font's ascent and descent.
+    return m_showNames ? QFontMetrics(font()).height() : kItemHeight;
 }
 
 LineStyleCombo::LineStyleCombo(QWidget* parent) : OwnerDrawCombo(parent) {
@@ -118,9 +117,6 @@ void LineStyleCombo::DrawItem(plat::GdiCanvas& canvas, const ComboDrawItem& item
     DrawBackground(canvas, item);
     if (item.index >= 0) {
         DrawLine(*this, canvas, item, m_showNames, static_cast<DWORD>(GetItemData(item.index)), 3);
-    }
-    if (item.focused) {
-        canvas.DrawFocusRect(item.rect);
     }
 }
 

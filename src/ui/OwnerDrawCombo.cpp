@@ -62,6 +62,9 @@ void OwnerDrawCombo::DrawBackground(plat::GdiCanvas& canvas, const ComboDrawItem
                           : item.selected ? (WindowTextColor() ^ 0xFFFFFF)
                                           : WindowTextColor();
     canvas.SetTextColor(text);
+    if (item.focused) {
+        canvas.DrawFocusRect(item.rect);
+    }
 }
 
 void OwnerDrawCombo::paintEvent(QPaintEvent*) {

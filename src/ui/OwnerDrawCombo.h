@@ -42,8 +42,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The background and text colour of a line or colour entry: the
-    // highlight with the inverse text colour when selected.
+    // The background, text colour and focus rectangle of a line or colour
+    // entry, drawn before its content: the highlight with the inverse text
+    // colour when selected, the focus rectangle over the whole entry.
     void DrawBackground(plat::GdiCanvas& canvas, const ComboDrawItem& item) const;
 
 private:

@@ -34,10 +34,16 @@ TEST(SuperHeaderTest, AskingForAMissingSuperColumnInsertsAnEmptyOne) {
     EXPECT_EQ(header.SuperColumns().size(), 2u);
 }
 
-// The list draws and sorts through its own header, not the view's default.
-TEST(MultiHeadListPartsTest, TheListShowsItsSortingHeader) {
+// The list draws and sorts through its own header, not the view's default;
+// a fresh list sorts by no column, its header ascending.
+TEST(MultiHeadListPartsTest, TheListShowsItsSortingHeaderUnsorted) {
     SubList list;
     EXPECT_EQ(list.header(), &list.Header());
+    EXPECT_EQ(list.m_sortColumn, -1);
+    EXPECT_EQ(list.Header().m_sortColumn, -1);
+    EXPECT_TRUE(list.Header().m_ascending);
+    EXPECT_TRUE(list.m_columnGroups.empty());
+    EXPECT_FALSE(list.m_dragging);
 }
 
 }  // namespace

@@ -3,14 +3,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/NamedColours.h"
 #include "foundation/ProgramObjects.h"
+#include "platform/RecordingCanvas.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "ui/ColorPicker.h"
@@ -60,6 +65,12 @@ public:
     std::vector<COLORREF> colorsRead;
     std::vector<int> stylesRead;
 };
+
+using Corners = std::array<LONG, 4>;
+
+Corners CornersOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 class PickersTest : public ::testing::Test {
 protected:
@@ -178,7 +189,9 @@ TEST_F(PickersTest, TheUsersPickIsReportedAndCustomAsksForAColour) {
 
     Colors().SetCurSel(red);
     {
-        gui_testing::ModalDriver<QColorDialog> driver([](QColorDialog& dialog) {
+        const QColor initial = QColorDialog().currentColor();
+        gui_testing::ModalDriver<QColorDialog> driver([&](QColorDialog& dialog) {
+            EXPECT_EQ(dialog.currentColor(), initial) << "the dialog opens with its default settings";
             dialog.setCurrentColor(QColor(99, 99, 99));
             dialog.reject();
         });
@@ -214,6 +227,229 @@ TEST_F(PickersTest, PreviewsDrawLinesSwatchesAndFaces) {
         inked += image.pixelColor(x, image.height() / 2) != image.pixelColor(30, 3) ? 1 : 0;
     }
     EXPECT_GT(inked, 3);
+}
+
+// Each entry: the background, the focus rectangle over it, then inside a
+// margin of 2 the line at mid-height in the window-text colour (ending at a
+// quarter of the entry with the name from there) or the swatch up to the
+// entry's height with the name after it. An empty selection draws no content.
+TEST_F(PickersTest, EntriesDrawTheirLinesSwatchesAndNamesInsideTheFocusRectangle) {
+    using Kind = plat::RecordedCall::Kind;
+    Widths().SetShowNames(true);
+    const COLORREF text = Colors().WindowTextColor();
+    const COLORREF highlight = Colors().HighlightColor();
+    const COLORREF window = Colors().WindowColor();
+    const COLORREF inactive = Colors().InactiveTextColor();
+    const COLORREF red = Colors().GetItemData(Colors().FindStringExact(-1, "Red"));
+    struct Case {
+        const char* name;
+        OwnerDrawCombo* combo;
+        ComboDrawItem item;
+        COLORREF background;
+        bool focusRect;
+        std::vector<Corners> lines;  // from x, y, to x, y
+        std::vector<plat::GdiPen> pens;
+        std::vector<std::string> texts;
+        std::vector<std::pair<LONG, LONG>> textOrigins;
+        COLORREF textColor;
+        std::optional<RECT> swatch;
+        COLORREF swatchColor;
+    };
+    const Case cases[] = {
+        {"width with its name, selected and focused",
+         &Widths(),
+         {2, {0, 0, 100, 14}, true, true, false, false},
+         highlight,
+         true,
+         {{2, 7, 25, 7}},
+         {{PS_GEOMETRIC | PS_SOLID, 3, text}},
+         {"Medium"},
+         {{25, 2}},
+         text ^ 0xFFFFFF,
+         {},
+         0},
+        {"style across the entry",
+         &Styles(),
+         {3, {0, 20, 80, 32}, false, false, false, false},
+         window,
+         false,
+         {{2, 26, 78, 26}},
+         {{PS_GEOMETRIC | PS_DASHDOT, 3, text}},
+         {},
+         {},
+         text,
+         {},
+         0},
+        {"colour",
+         &Colors(),
+         {Colors().FindStringExact(-1, "Red"), {0, 16, 120, 32}, false, true, false, false},
+         window,
+         true,
+         {},
+         {},
+         {"Red"},
+         {{18, 18}},
+         text,
+         RECT{2, 18, 16, 30},
+         red},
+        {"disabled colour",
+         &Colors(),
+         {Colors().FindStringExact(-1, "Red"), {0, 0, 120, 16}, true, false, true, false},
+         highlight,
+         false,
+         {},
+         {},
+         {"Red"},
+         {{18, 2}},
+         inactive,
+         RECT{2, 2, 16, 14},
+         inactive},
+        {"empty selection",
+         &Widths(),
+         {-1, {0, 0, 100, 14}, true, true, false, true},
+         highlight,
+         true,
+         {},
+         {},
+         {},
+         {},
+         text,
+         {},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::RecordingCanvas canvas;
+        c.combo->DrawItem(canvas, c.item);
+        const std::vector<plat::RecordedCall>& calls = canvas.Calls();
+        ASSERT_GE(calls.size(), c.focusRect ? 2u : 1u);
+        EXPECT_EQ(calls[0].kind, Kind::FillSolidRect);
+        EXPECT_EQ(CornersOf(calls[0].rect), CornersOf(c.item.rect));
+        EXPECT_EQ(calls[0].color, c.background);
+        EXPECT_EQ(canvas.CallsOf(Kind::FocusRect).size(), c.focusRect ? 1u : 0u);
+        if (c.focusRect) {
+            EXPECT_EQ(calls[1].kind, Kind::FocusRect) << "before the entry's content";
+            EXPECT_EQ(CornersOf(calls[1].rect), CornersOf(c.item.rect));
+        }
+        std::vector<Corners> lines;
+        std::vector<plat::GdiPen> pens;
+        for (const plat::RecordedLine& line : canvas.LinesDrawn()) {
+            lines.push_back({line.from.x, line.from.y, line.to.x, line.to.y});
+            pens.push_back(line.pen);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(pens, c.pens);
+        EXPECT_EQ(canvas.TextsDrawn(), c.texts);
+        const std::vector<plat::RecordedCall> texts = canvas.CallsOf(Kind::TextOut);
+        for (std::size_t i = 0; i < texts.size() && i < c.textOrigins.size(); ++i) {
+            EXPECT_EQ(std::make_pair(texts[i].points.at(0).x, texts[i].points.at(0).y), c.textOrigins[i]);
+            EXPECT_EQ(texts[i].state.textColor, c.textColor);
+        }
+        const std::vector<plat::RecordedCall> frames = canvas.CallsOf(Kind::FrameRect);
+        ASSERT_EQ(frames.size(), c.swatch ? 1u : 0u);
+        if (c.swatch) {
+            EXPECT_EQ(CornersOf(frames[0].rect), CornersOf(*c.swatch));
+            EXPECT_EQ(frames[0].brush, plat::GetStockBrush(BLACK_BRUSH));
+            EXPECT_EQ(calls.back().kind, Kind::FrameRect) << "the swatch after the name";
+            const std::vector<plat::RecordedCall> fills = canvas.CallsOf(Kind::FillSolidRect);
+            ASSERT_EQ(fills.size(), 2u);
+            EXPECT_EQ(CornersOf(fills[1].rect), CornersOf(*c.swatch));
+            EXPECT_EQ(fills[1].color, c.swatchColor);
+        }
+    }
+}
+
+// The line entries are 12 pixels high; widths with their names shown are as
+// high as a line of text in the control's font ("Mg" measured as text is).
+TEST_F(PickersTest, LineEntriesAreTwelvePixelsOrALineOfTextHigh) {
+    EXPECT_EQ(Widths().MeasureItem(0), 12);
+    EXPECT_EQ(Styles().MeasureItem(0), 12);
+    Widths().SetShowNames(true);
+    Styles().SetShowNames(true);
+    EXPECT_EQ(Widths().MeasureItem(0), QFontMetrics(Widths().font()).height());
+    EXPECT_EQ(Styles().MeasureItem(0), 12);
+}
+
+// A face entry: the mark of scalable faces at (5, 4), the first part from
+// 15 + 10, the second after the widest first part seen and a gap of 20 (in
+// the closed field after the first part's own width); the sample in the
+// sample colour only beside the name. The recording canvas's texts are 6
+// pixels a character at 8 points: the names' font; samples are 12 points.
+TEST_F(PickersTest, FaceEntriesPlaceTheMarkNameAndSample) {
+    using Kind = plat::RecordedCall::Kind;
+    CFontPreviewCombo& fonts = Fonts();
+    const COLORREF sample = fonts.WindowTextColor();
+    QPalette palette = fonts.palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 200));  // the desktop's colours changed since
+    fonts.setPalette(palette);
+    const COLORREF text = fonts.WindowTextColor();
+    const COLORREF selectedText = fonts.HighlightTextColor();
+    struct Case {
+        int mode;
+        bool editPart;
+        bool selected;
+        std::vector<std::string> texts;
+        std::vector<LONG> lefts;  // of each text, from an entry's left of 10
+        std::vector<COLORREF> colors;
+    };
+    const std::string name = "DejaVu Sans";
+    const std::string abc = "abcdeABCDE";
+    const Case cases[] = {
+        {CFontPreviewCombo::kNameThenSample,
+         true,
+         false,
+         {name, abc},
+         {35, 10 + 15 + 66 + 20},
+         {text, sample}},
+        {CFontPreviewCombo::kSampleThenName,
+         true,
+         false,
+         {abc, name},
+         {35, 10 + 15 + 90 + 20},
+         {sample, text}},
+        {CFontPreviewCombo::kNameThenSample,
+         true,
+         true,
+         {name, abc},
+         {35, 111},
+         {selectedText, selectedText}},
+        {CFontPreviewCombo::kNameInFace, false, false, {name}, {35}, {text}},
+        {CFontPreviewCombo::kNameOnly, false, true, {name}, {35}, {selectedText}},
+        {CFontPreviewCombo::kSampleOnly, false, false, {abc}, {35}, {text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fonts.SetDisplayMode(c.mode, false);
+        fonts.FillFontList();
+        ASSERT_TRUE(fonts.SelectFace(name));
+        plat::RecordingCanvas canvas;
+        const RECT entry{10, 40, 400, 60};
+        fonts.DrawItem(canvas, {fonts.GetCurSel(), entry, c.selected, false, false, c.editPart});
+        const std::vector<plat::RecordedCall> fills = canvas.CallsOf(Kind::FillSolidRect);
+        ASSERT_GE(fills.size(), 2u);
+        EXPECT_EQ(CornersOf(fills[0].rect), CornersOf(entry));
+        EXPECT_EQ(CornersOf(fills[1].rect), (Corners{15, 44, 24, 46})) << "the mark's first stroke";
+        EXPECT_EQ(canvas.TextsDrawn(), c.texts);
+        const std::vector<plat::RecordedCall> texts = canvas.CallsOf(Kind::DrawText);
+        ASSERT_EQ(texts.size(), c.lefts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].rect.left, c.lefts[i]) << i;
+            EXPECT_EQ(texts[i].state.textColor, c.colors[i]) << i;
+            EXPECT_EQ(texts[i].flags & (DT_VCENTER | DT_SINGLELINE), UINT{DT_VCENTER | DT_SINGLELINE});
+        }
+    }
+
+    // In the list the second parts line up after the widest first part.
+    fonts.SetDisplayMode(CFontPreviewCombo::kNameThenSample, true);
+    std::vector<LONG> sampleLefts;
+    for (const char* face : {"DejaVu Sans", "DejaVu Sans Mono"}) {
+        plat::RecordingCanvas canvas;
+        fonts.DrawItem(canvas,
+                       {fonts.FindStringExact(-1, face), RECT{0, 0, 400, 20}, false, false, false, false});
+        sampleLefts.push_back(canvas.CallsOf(Kind::DrawText).at(1).rect.left);
+    }
+    EXPECT_EQ(sampleLefts[0], sampleLefts[1]);
+    EXPECT_GT(sampleLefts[0], 15 + 20 + 66);
 }
 
 TEST_F(PickersTest, TheFontListDropsWideEnoughForNamesAndSamples) {

@@ -168,6 +168,28 @@ TEST_F(ExtendedListTest, CellsAreDrawnThroughTheMarkupWithTheirSpans) {
     EXPECT_TRUE(Inked(image, list->visualRect(list->model()->index(2, 0)), 0, 60));
 }
 
+// A column's alignment is its header's; its cells start at the left unless
+// their mark-up says otherwise. The background fills the rows and the room
+// below them.
+TEST_F(ExtendedListTest, CellsStartLeftInAnyColumnOnTheListsBackground) {
+    auto list = MakeList(2, 1);
+    list->InsertColumn(2, "Value", 60, DT_RIGHT);
+    list->SetItemText(0, 2, "1");
+    list->resize(260, 200);
+    list->SetBkColor(RGB(255, 255, 200));
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
+    EXPECT_TRUE(list->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect row = list->visualRect(list->model()->index(0, 2));
+    EXPECT_TRUE(Inked(image, row, 120, 140));
+    EXPECT_FALSE(Inked(image, row, 150, 180));
+    const QColor below = image.pixelColor(100, row.bottom() + 40);
+    EXPECT_EQ(RGB(below.red(), below.green(), below.blue()), RGB(255, 255, 200));
+    const QColor cell = image.pixelColor(175, row.center().y());
+    EXPECT_EQ(RGB(cell.red(), cell.green(), cell.blue()), RGB(255, 255, 200));
+}
+
 TEST_F(ExtendedListTest, CtrlCCopiesTheSelectedRowsAndCtrlASelectsThemAll) {
     auto list = MakeList(3, 7);
     list->SetItemSelected(5, true);
