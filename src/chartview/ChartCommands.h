@@ -58,6 +58,10 @@ public:
     virtual void RedrawNow() = 0;
     // Marks the whole view for repainting; it repaints later.
     virtual void InvalidateView() = 0;
+    // The wait cursor over the program while a long command runs, in pairs;
+    // a target without a window of its own shows none.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 // The one command layer of the chart window: the commands of the chart

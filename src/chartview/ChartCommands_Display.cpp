@@ -4,15 +4,15 @@
 #include <cstddef>
 #include <memory>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartCommandsTables.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
+#include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 
@@ -143,11 +143,13 @@ void ChartCommands::OnApplySettingsToAll() {
         // Defaults the settings file did not take would load stale ones
         // into the other charts: they stay as they are then.
         if (SaveDefaults(*chart)) {
+            m_target.BeginWaitCursor();
             for (const std::shared_ptr<CChart>& other : m_document.GetCharts()) {
                 if (other && other != chart) {
                     other->LoadLayout(false);
                 }
             }
+            m_target.EndWaitCursor();
         }
     }
     const int single = m_document.GetSingleChartId();

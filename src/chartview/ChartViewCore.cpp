@@ -1,5 +1,6 @@
 #include "chartview/ChartViewCore.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -78,6 +79,14 @@ void ChartViewCore::RedrawNow() {
 
 void ChartViewCore::InvalidateView() {
     m_surface.Widget().update();
+}
+
+void ChartViewCore::BeginWaitCursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ChartViewCore::EndWaitCursor() {
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void ChartViewCore::OnUpdate(int hint, const int* /*value*/) {

@@ -101,6 +101,8 @@ public:
     void RenderTiles(int chartId);
     void RedrawNow() override;
     void InvalidateView() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
     // The commands of the menu, run on the click state.
     ChartCommands& GetChartCommands() { return m_commands; }
     POINT GetLastMousePosition() const override { return m_mousePos; }

@@ -32,7 +32,7 @@ void DrawCotPane(ChartRendererGDI& renderer, plat::GdiCanvas& canvas, CChart& ch
     }
     const render::PaneIndicatorData& data = pane.Data();
     const render::CotPaneFigure figure =
-        render::BuildCotPaneFigure(chart, api, pane.Series(), data, rect, longAndShort, false);
+        render::BuildCotPaneFigure(chart, api, pane.Series(), data, rect, longAndShort, false, lastBar);
     indicator.ranges[kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
     render::DrawToolFigure(canvas, figure.figure);
     if (data.Bool(render::kCotAveragesShownParam)) {

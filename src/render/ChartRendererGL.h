@@ -216,8 +216,12 @@ public:
     // labels and the stop line in screen pixels; leaves the stop price for
     // the legend.
     void DrawZigZag(int lastBar);
-    // The ribbon in the price pane (overlay 41), in screen pixels.
+    // The ribbon in the price pane (overlay 41) through its list.
     void DrawRibbonOverlay(int lastBar);
+    // The ribbon of the code through a display list: the pane's (25) for the
+    // pane indicator on the visible range of its lines within rect, or the
+    // overlay (41, no pane indicator) on the price scale.
+    void DrawRibbon(int lastBar, int code, struct PaneIndicator* indicator, RECT rect);
     // The pivot points (overlay 33): history through the list, projection and
     // labelled sets in screen pixels.
     void DrawPivotPoints(int lastBar);

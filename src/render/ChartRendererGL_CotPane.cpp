@@ -1,8 +1,8 @@
-// The OpenGL commitments-of-traders pane: the GDI twin's figure of the
-// weekly reports (CotPaneFigure: net positions as a histogram or lines, or
-// long and short positions, with the open interest) through the figures'
-// OpenGL back end, the index averages and the threshold lines. The report walk reads only the reports in
-// view, so the figure is drawn at once in screen pixels.
+// The OpenGL commitments-of-traders pane: the figure of the weekly reports
+// both views build (CotPaneFigure: net positions as a histogram or lines, or
+// long and short positions, with the open interest) by this view's rules,
+// drawn at once in screen pixels through the figures' OpenGL back end, then
+// the index averages and the threshold lines.
 
 #include <GL/gl.h>
 
@@ -33,9 +33,11 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
     }
     const render::PaneIndicatorData& data = pane.Data();
     const int mode = data.Int(render::kCotModeParam);
-    const render::CotPaneFigure figure = render::BuildCotPaneFigure(*m_chart, m_api.get(), pane.Series(),
-                                                                    data, rect, mode == 2 || mode == 3, true);
-    indicator.ranges[render::kCotType] = PaneIndicator::ValueRange{figure.geometry.max, -figure.geometry.max};
+    const render::CotPaneFigure figure = render::BuildCotPaneFigure(
+        *m_chart, m_api.get(), pane.Series(), data, rect, mode == 2 || mode == 3, true, lastBar);
+    // Half the largest position in view either way; 0 without one.
+    const double half = figure.extremes.max / 2.0;
+    indicator.ranges[render::kCotType] = PaneIndicator::ValueRange{half, -half};
 
     GL::DrawContext dc;
     dc.Attach(&m_target);
@@ -50,15 +52,19 @@ void ChartRendererGL::DrawCOT(int lastBar, PaneIndicator& indicator, RECT rect) 
             const render::PaneValueScale scale = render::CotAverageScale(data, axis, lastBar, rect);
             const LOGPEN first = pane.LinePen(0);
             const LOGPEN second = pane.LinePen(1);
+            // Each step ends two fifths of a spacing left of its bar's slot
+            // end and starts a spacing before that.
+            const double spacing = axis.spacing;
             render::WalkPaneSegments(axis, lastBar, [&](const render::PaneSegment& step) {
+                const double end = static_cast<double>(axis.X(step.bar));
                 for (const auto& [pen, code] : {std::pair{&first, render::kCotAverageSeries1},
                                                 std::pair{&second, render::kCotAverageSeries2}}) {
                     const double from = render::CotAverageValue(data, code, step.bar - 1);
                     const double to = render::CotAverageValue(data, code, step.bar);
                     if (render::IsDrawableValue(from) && render::IsDrawableValue(to)) {
                         dc.SelectPen(*pen);
-                        dc.MoveTo(static_cast<double>(step.xFrom), scale.Y(from));
-                        dc.LineTo(static_cast<double>(step.xTo), scale.Y(to));
+                        dc.MoveTo(end - 7.0 * spacing / 5.0, scale.Y(from));
+                        dc.LineTo(end - 2.0 * spacing / 5.0, scale.Y(to));
                     }
                 }
             });

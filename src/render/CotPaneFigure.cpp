@@ -60,7 +60,55 @@ void AddPolyline(ToolFigure& figure, const LOGPEN& pen, std::vector<POINT> point
     }
 }
 
+// A shown group's slot in a histogram; empty when it has no width.
+struct CotSlot {
+    double left = 0.0;
+    double right = 0.0;
+    bool empty = false;
+};
+
+std::vector<CotSlot> GdiCotSlots(bool daily, int spacing, int count, long long x, int shownCount) {
+    std::vector<CotSlot> slots;
+    for (const auto& [left, right] : CotSlots(daily, spacing, count, x, shownCount)) {
+        slots.push_back(CotSlot{static_cast<double>(left), static_cast<double>(right), left == right});
+    }
+    return slots;
+}
+
+// The OpenGL view divides the slots in whole steps of five to a bar spacing
+// and stretches them onto the spacing; its long-and-short histogram starts
+// a daily report's slots at the report's bar too.
+constexpr int kCotListStep = 5;
+std::vector<CotSlot> GlCotSlots(bool daily, int spacing, int count, long long x, int shownCount,
+                                bool longAndShort) {
+    std::vector<CotSlot> slots;
+    const double stretch = static_cast<double>(spacing) / kCotListStep;
+    const double bar = static_cast<double>(x);
+    for (const auto& [left, right] : CotSlots(daily, kCotListStep, count, 0, shownCount, longAndShort)) {
+        slots.push_back(CotSlot{bar + static_cast<double>(left) * stretch,
+                                bar + static_cast<double>(right) * stretch, left == right});
+    }
+    return slots;
+}
+
 }  // namespace
+
+CotLineRule LinePointsRule(bool openGl, bool longAndShort, bool daily, int bar) {
+    CotLineRule rule;
+    if (!openGl) {
+        rule.groupsOnMidLine = bar == 0;
+        rule.interestOnMidLine = bar == 0;
+        rule.read = bar != 0;
+    } else if (longAndShort) {
+        rule.interestOnMidLine = bar == 0;
+    } else if (daily) {
+        rule.read = bar > 5;
+    } else {
+        rule.groupsNearMiddle = bar == 0;
+        rule.interestOnMidLine = bar == 0;
+    }
+    return rule;
+}
 
 bool CotChartMode(int timeFrameMode) {
     return timeFrameMode == CChart::kDailyMode || timeFrameMode == kWeeklyMode;
@@ -68,7 +116,7 @@ bool CotChartMode(int timeFrameMode) {
 
 CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::DrawnData& series,
                                  const PaneIndicatorData& data, const RECT& rect, bool longAndShort,
-                                 bool openGl) {
+                                 bool openGl, int lastBar) {
     const int mode = data.Int(kCotModeParam);
     const bool withOptions = data.Int(kBlockParam) != 0;
     std::array<LOGPEN, kCotGroups> groupPens{};
@@ -101,7 +149,17 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
     walk.plotRight = axis.plotRight;
     const CotReportMap reports = start ? SymbolReports(api, chart.GetSymbol()) : CotReportMap{};
     const CotExtremes extremes = ScanCotReports(reports, walk, shown, withOptions, longAndShort);
-    CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes)};
+    // The GDI view walks the reports from the pane's left edge across it,
+    // each at its bar's centre; the OpenGL view from the series' first bar
+    // up to the last drawn one, each on the right edge of its bar's slot.
+    CotWalkStart drawWalk = walk;
+    if (openGl) {
+        drawWalk.date = GDateOf(series.GetFirstDate());
+        drawWalk.bar = 0;
+        drawWalk.x = axis.X(0);
+        drawWalk.lastBar = lastBar;
+    }
+    CotPaneFigure pane{{}, CotGeometry(rect.top, rect.bottom, extremes), extremes};
     const CotGeometry& geometry = pane.geometry;
     ToolFigure& figure = pane.figure;
     // The OpenGL view puts the positions about the pane's middle row, the
@@ -121,41 +179,56 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
         return GDateOf(plat::OleDate(bars[static_cast<std::size_t>(bar)].GetDate()));
     };
     const auto netY = [&](double value) { return openGl ? middle - value * perUnit : geometry.NetY(value); };
+    // The OpenGL view spreads the open interest in view over the pane's
+    // height less one pixel, as its other scales; the GDI view over its
+    // geometry's.
+    const double interestPerUnit = (rect.bottom - rect.top - 1) / geometry.openInterestRange;
+    const auto interestY = [&](double interest) {
+        return openGl ? rect.top + (geometry.openInterestHigh - interest) * interestPerUnit
+                      : geometry.OpenInterestY(interest);
+    };
 
     std::vector<POINT> interestPoints;
     std::array<std::vector<POINT>, kCotGroups> longPoints;
     std::array<std::vector<POINT>, kCotGroups> shortPoints;
     const bool histogram = shownCount >= 1 && (longAndShort ? mode == 2 : mode == 0);
-    // What the histogram draws again for a report at the first bars: the
-    // previous report's values, at first nothing and the open interest on
-    // the mid line.
+    // What a report at the first bars draws again: the previous report's
+    // values, at first nothing and the open interest on the mid line.
     std::array<std::int64_t, kCotGroups> keptLong{};
     std::array<std::int64_t, kCotGroups> keptShort{};
     double keptInterestY = geometry.MidLine();
+    const auto keepReport = [&](const DataRecCOT& report, double interestRow) {
+        for (std::size_t g = 0; g < kCotGroups; ++g) {
+            const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
+            keptLong[g] = longs;
+            keptShort[g] = shorts;
+        }
+        keptInterestY = interestRow;
+    };
 
-    // The OpenGL view places a report on the right edge of its bar's slot,
-    // the GDI view on its centre.
-    const long long placeShift = openGl ? s / 2 : 0;
     WalkCotReports(
-        reports, walk, barDate, [&](const DataRecCOT& report, int bar, long long centre, int& count) {
-            const long long x = centre + placeShift;
+        reports, drawWalk, barDate, [&](const DataRecCOT& report, int bar, long long x, int& count) {
             const double interest = static_cast<double>(CotOpenInterest(report, withOptions));
             const double xd = static_cast<double>(x);
             if (!histogram) {
+                const CotLineRule rule = LinePointsRule(openGl, longAndShort, daily, bar);
+                if (rule.read) {
+                    keepReport(report, interestY(interest));
+                }
                 for (std::size_t g = 0; g < kCotGroups; ++g) {
-                    const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
-                    if (bar == 0) {
+                    if (rule.groupsOnMidLine) {
                         AppendPoint(longPoints[g], xd, geometry.MidLine());
                         AppendPoint(shortPoints[g], xd, geometry.MidLine());
+                    } else if (rule.groupsNearMiddle) {
+                        AppendPoint(longPoints[g], xd, netY(middle - geometry.MidLine()));
                     } else if (longAndShort) {
-                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs)));
-                        AppendPoint(shortPoints[g], xd, netY(-static_cast<double>(shorts)));
+                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(keptLong[g])));
+                        AppendPoint(shortPoints[g], xd, netY(-static_cast<double>(keptShort[g])));
                     } else {
-                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(longs - shorts)));
+                        AppendPoint(longPoints[g], xd, netY(static_cast<double>(keptLong[g] - keptShort[g])));
                     }
                 }
-                AppendPoint(interestPoints, xd,
-                            bar == 0 ? geometry.MidLine() : geometry.OpenInterestY(interest));
+                AppendPoint(interestPoints, xd, rule.interestOnMidLine ? geometry.MidLine() : keptInterestY);
                 return;
             }
             bool keep = false;
@@ -167,48 +240,41 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
                 count = std::min(count, 5);
             }
             if (!keep) {
-                for (std::size_t g = 0; g < kCotGroups; ++g) {
-                    const auto [longs, shorts] = CotLongShort(report, withOptions, static_cast<int>(g));
-                    keptLong[g] = longs;
-                    keptShort[g] = shorts;
-                }
                 // The GDI net histogram's open interest lies one pixel lower
                 // on daily charts.
-                keptInterestY =
-                    geometry.OpenInterestY(interest) + (daily && !longAndShort && !openGl ? 1.0 : 0.0);
+                keepReport(report, interestY(interest) + (daily && !longAndShort && !openGl ? 1.0 : 0.0));
             }
-            const std::vector<std::pair<long long, long long>> slots =
-                CotSlots(daily, s, count, x, shownCount, openGl && longAndShort);
             std::size_t slot = 0;
+            const std::vector<CotSlot> slots = openGl
+                                                   ? GlCotSlots(daily, s, count, x, shownCount, longAndShort)
+                                                   : GdiCotSlots(daily, s, count, x, shownCount);
             for (std::size_t g = 0; g < kCotGroups; ++g) {
                 if (!shown[g]) {
                     continue;
                 }
-                const auto [x1, x2] = slots[slot++];
-                const double left = static_cast<double>(x1);
-                const double right = static_cast<double>(x2);
+                const CotSlot& place = slots[slot++];
                 if (!longAndShort) {
                     const std::int64_t net = keptLong[g] - keptShort[g];
                     const double y = netY(static_cast<double>(net));
                     if (net == 0) {
-                        AddSegment(figure, groupPens[g], left, zero, right, zero);
-                    } else if (x1 == x2) {
+                        AddSegment(figure, groupPens[g], place.left, zero, place.right, zero);
+                    } else if (place.empty) {
                         AddSegment(figure, groupPens[g], xd, y, xd, zero);
                     } else {
-                        AddFill(figure, left, right, y, zero, groupPens[g].lopnColor);
+                        AddFill(figure, place.left, place.right, y, zero, groupPens[g].lopnColor);
                     }
                     continue;
                 }
                 const double yLong = netY(static_cast<double>(keptLong[g]));
                 const double yShort = netY(-static_cast<double>(keptShort[g]));
                 if (keptLong[g] == 0 && keptShort[g] == 0) {
-                    AddSegment(figure, groupPens[g], left, zero, right, zero);
-                } else if (x1 == x2) {
+                    AddSegment(figure, groupPens[g], place.left, zero, place.right, zero);
+                } else if (place.empty) {
                     AddSegment(figure, groupPens[g], xd, yLong, xd, zero);
                     AddSegment(figure, shortPens[g], xd, yShort, xd, zero);
                 } else {
-                    AddFill(figure, left, right, yLong, zero, groupPens[g].lopnColor);
-                    AddFill(figure, left, right, yShort, zero, shortPens[g].lopnColor);
+                    AddFill(figure, place.left, place.right, yLong, zero, groupPens[g].lopnColor);
+                    AddFill(figure, place.left, place.right, yShort, zero, shortPens[g].lopnColor);
                 }
             }
             AppendPoint(interestPoints, xd, keptInterestY);
@@ -227,7 +293,8 @@ CotPaneFigure BuildCotPaneFigure(CChart& chart, TRAPI::TradingApi* api, TRAPI::D
             }
         }
     }
-    if (interestPen.lopnStyle != PS_NULL) {
+    // Without a report in view the open interest has no scale.
+    if (interestPen.lopnStyle != PS_NULL && extremes.openInterestSeen) {
         AddPolyline(figure, interestPen, std::move(interestPoints));
     }
     return pane;

@@ -32,7 +32,8 @@ std::int64_t CotOpenInterest(const DataRecCOT& report, bool withOptions);
 
 // Where the walks begin: the first bar at or right of the pane's left edge
 // (its index, the x of its centre, its date), the spacing and the plot's
-// edges.
+// edges. With a last bar, the walk visits every bar from the first up to it
+// whatever the plot's edges (the OpenGL view's walk, which its pane clips).
 struct CotWalkStart {
     GDate date;
     int bar = 0;
@@ -40,6 +41,7 @@ struct CotWalkStart {
     int spacing = 1;
     int plotLeft = 0;
     int plotRight = 0;
+    std::optional<int> lastBar;
 };
 
 // The extremes the scale pass finds: the largest magnitude of the shown
@@ -71,8 +73,12 @@ void WalkCotReports(const CotReportMap& reports, const CotWalkStart& start, BarD
     int count = 0;
     int bar = start.bar;
     long long x = start.x;
+    const auto inView = [&] { return start.lastBar ? bar <= *start.lastBar : x < start.plotRight; };
+    const auto past = [&] {
+        return start.lastBar ? bar > *start.lastBar : x <= start.plotLeft || x > start.plotRight;
+    };
     while (current != reports.end()) {
-        if (bar >= 0 && x < start.plotRight) {
+        if (bar >= 0 && inView()) {
             if (const std::optional<GDate> date = barDate(bar)) {
                 if (need) {
                     current = reports.lower_bound(*date);
@@ -94,7 +100,7 @@ void WalkCotReports(const CotReportMap& reports, const CotWalkStart& start, BarD
         }
         ++bar;
         x += start.spacing;
-        if (x <= start.plotLeft || bar < 0 || x > start.plotRight) {
+        if (bar < 0 || past()) {
             return;
         }
     }

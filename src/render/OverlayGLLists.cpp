@@ -14,13 +14,24 @@
 namespace render {
 
 ListSlot LayerSlot(ChartLayerCaches& caches, ChartLayer layer) {
-    return ListSlot{[&caches, layer] { return caches.GetList(layer); },
-                    [&caches, layer](std::shared_ptr<GL::DisplayList> list) { caches.SetList(layer, std::move(list)); },
-                    [&caches, layer] { return caches.IsValid(layer); }, [&caches, layer] { caches.Validate(layer); }};
+    return ListSlot{
+        [&caches, layer] { return caches.GetList(layer); },
+        [&caches, layer](std::shared_ptr<GL::DisplayList> list) { caches.SetList(layer, std::move(list)); },
+        [&caches, layer] { return caches.IsValid(layer); }, [&caches, layer] { caches.Validate(layer); }};
 }
 
 SideListSlot& StopMarkListSlot(const std::shared_ptr<CChart>& chart) {
     return ChartSideData<SideListSlot>(chart);
+}
+
+namespace {
+struct RibbonOverlayList {
+    SideListSlot slot;
+};
+}  // namespace
+
+SideListSlot& RibbonOverlayListSlot(const std::shared_ptr<CChart>& chart) {
+    return ChartSideData<RibbonOverlayList>(chart).slot;
 }
 
 ListSlot SideSlot(SideListSlot& slot) {

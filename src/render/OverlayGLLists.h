@@ -49,6 +49,9 @@ struct SideListSlot {
     double ratio = 0.0;
 };
 SideListSlot& StopMarkListSlot(const std::shared_ptr<CChart>& chart);
+// The slot of the ribbon overlay, apart from the ribbon pane's RBN list, so
+// that neither replays the other's lines.
+SideListSlot& RibbonOverlayListSlot(const std::shared_ptr<CChart>& chart);
 ListSlot SideSlot(SideListSlot& slot);
 
 // What a list is compiled for: the bar count, the last drawn bar, the

@@ -151,10 +151,13 @@ TEST_F(ChartCommandsDisplayTest, SettingsAppliedToAllChartsBecomeTheDefaultsOfEv
 
     other->GetPreferences().BOOL_OVERLAY_SHOW_KLT = false;
     Prefs().VAL_CHART_TIC_TYPE[CChart::kDailyMode] = 1;
+    m_target.events.clear();
     Run(ID_APPLY_SETTINGS_TO_ALL);
     EXPECT_TRUE(other->GetPreferences().BOOL_OVERLAY_SHOW_KLT);
     EXPECT_EQ(other->GetPreferences().VAL_CHART_TIC_TYPE[CChart::kDailyMode], 1);
     EXPECT_EQ(Click().chartId, -1);
+    // The other charts take the defaults under the wait cursor.
+    EXPECT_EQ(m_target.events, (std::vector<std::string>{"wait", "done"}));
 }
 
 TEST_F(ChartCommandsDisplayTest, ShowDrawingToolsFlipsTheDocumentsSwitch) {

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chartview/ChartCommands.h"
 #include "marketdata/DrawnData.h"
 #include "trading/tests/DescribedAutoPilotEngine.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace chart_commands_test {
 
@@ -26,8 +26,12 @@ public:
     void RenderChart(int chartId) override { rendered.push_back(chartId); }
     void RedrawNow() override { ++redraws; }
     void InvalidateView() override { ++invalidations; }
+    void BeginWaitCursor() override { events.push_back("wait"); }
+    void EndWaitCursor() override { events.push_back("done"); }
 
     std::vector<int> rendered;
+    // The wait cursor's turns, and what the tests note between them.
+    std::vector<std::string> events;
     int redraws = 0;
     int invalidations = 0;
 };

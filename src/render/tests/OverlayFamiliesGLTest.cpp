@@ -201,6 +201,20 @@ TEST_F(GLOverlayFamiliesTest, RibbonOverlayDrawsItsGradedLines) {
     EXPECT_GT(Of(all, GL_LINE_TOKEN, RGB(255, 0, 0)).size(), 5U);
     // The next line's blend: the slowest lines start later than 40 bars.
     EXPECT_GT(Of(all, GL_LINE_TOKEN, render::RibbonLineColor(1, RGB(255, 0, 0), RGB(0, 0, 255))).size(), 5U);
+    // The older segments come from the overlay's own list, not the pane's.
+    const render::SideListSlot& slot = render::RibbonOverlayListSlot(m_chart);
+    EXPECT_TRUE(slot.list);
+    EXPECT_TRUE(slot.valid);
+    EXPECT_FALSE(m_chart->GetLayerCaches().GetList(ChartLayer::RBN));
+    // Each segment ends two fifths of a spacing left of its bar's slot end:
+    // the newest one pixel right of the last bar's centre.
+    ASSERT_EQ(m_chart->GetBarSpacingValue(), 10);
+    const double newestEnd = BarX(kBars - 1) + 1.0;
+    const std::vector<FedPrimitive> fast = Of(all, GL_LINE_TOKEN, RGB(255, 0, 0));
+    EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [&](const FedPrimitive& p) {
+        return std::abs(p.points[1].x - newestEnd) < 0.5 &&
+               std::abs(p.points[0].x - (newestEnd - 10.0)) < 0.5;
+    }));
 }
 
 TEST_F(GLOverlayFamiliesTest, AtrStopIsNeverDrawn) {

@@ -17,6 +17,7 @@
 #include "marketdata/PriceRecord.h"
 #include "platform/ShellColors.h"
 #include "render/ChartRendererGDI.h"
+#include "render/CotPaneFigure.h"
 #include "render/CotReportWalk.h"
 #include "render/PaneScale.h"
 #include "render/VolumeBars.h"
@@ -633,6 +634,39 @@ TEST(CotSlotsTest, SlotsOfTheShownGroups) {
     EXPECT_EQ(render::CotSlots(true, 2, 0, 100, 3), (Slots{{100, 100}, {100, 100}, {100, 100}}));
     // The OpenGL long-and-short histogram: a daily report's slots from its bar.
     EXPECT_EQ(render::CotSlots(true, 6, 5, 100, 3, true), (Slots{{100, 110}, {110, 120}, {120, 130}}));
+}
+
+// Where each view's lines put a report drawn at the first bars.
+TEST(CotLineRuleTest, ReportsAtTheFirstBars) {
+    struct Case {
+        bool openGl;
+        bool longAndShort;
+        bool daily;
+        int bar;
+        render::CotLineRule rule;
+    };
+    using R = render::CotLineRule;
+    const Case cases[] = {
+        // GDI: a report at the first bar all on the mid line, in every view.
+        {false, false, true, 0, R{false, true, false, true}},
+        {false, true, false, 0, R{false, true, false, true}},
+        {false, false, true, 1, R{}},
+        // OpenGL long and short: the counts always read, the open interest
+        // of the first bar on the mid line.
+        {true, true, true, 0, R{true, false, false, true}},
+        {true, true, false, 3, R{}},
+        // OpenGL net, daily: the previous report again up to bar 5.
+        {true, false, true, 0, R{false, false, false, false}},
+        {true, false, true, 5, R{false, false, false, false}},
+        {true, false, true, 6, R{}},
+        // OpenGL net, weekly: the first bar about the middle.
+        {true, false, false, 0, R{true, false, true, true}},
+        {true, false, false, 1, R{}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render::LinePointsRule(c.openGl, c.longAndShort, c.daily, c.bar), c.rule)
+            << c.openGl << c.longAndShort << c.daily << " bar " << c.bar;
+    }
 }
 
 TEST_F(CotPaneTest, LongAndShortLinesAndNoDataSetMadeByDrawing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -91,6 +92,38 @@ protected:
         series->ClearBars();
         const int minutes = chart.GetTimeFrameMinutes();
         series->InsertBar(minutes, minutes, source, chart.GetSymbol(), plat::OleDate(2000, 1, 1));
+    }
+
+    // The commitments pane with only the pens given shown (a group's pen
+    // index 0 to 2, 3 the open interest) in the display mode.
+    static void CotPens(ScopedPaneIndicator& cot, int mode,
+                        const std::vector<std::pair<int, COLORREF>>& shown) {
+        cot.indicator->ints[0] = mode;
+        for (int pen = 0; pen < 4; ++pen) {
+            cot.indicator->pens[pen] = LOGPEN{PS_NULL, {1, 1}, RGB(1, 1, 1)};
+        }
+        for (const auto& [pen, colour] : shown) {
+            cot.indicator->pens[pen] = PaneTestIndicator::Solid(colour);
+        }
+    }
+
+    // Reports of the chart's symbol: date, commercials long and short, open
+    // interest.
+    void AddReports(const CChart& chart, const std::vector<std::array<int, 4>>& reports) {
+        const auto set = m_api->FindSymbolData(chart.GetSymbol(), true);
+        for (const auto& [date, longs, shorts, interest] : reports) {
+            DataRecCOT report;
+            report.date = date;
+            report.futures.commercialLong = longs;
+            report.futures.commercialShort = shorts;
+            report.futures.openInterest = interest;
+            set->AddCotRecord(report);
+        }
+    }
+
+    // The right edge of the slot of the bar dated so.
+    static int SlotEnd(CChart& chart, const plat::OleDate& date) {
+        return chart.TimeToX(date) + chart.GetBarSpacingValue() / 2;
     }
 };
 
@@ -666,6 +699,121 @@ TEST_F(PanesGLTest, CommitmentsNetBarsStandOnThePanesMiddle) {
     EXPECT_EQ(m_context.Pixel(x, middle - 1), RGB(255, 0, 0));
     EXPECT_NE(m_context.Pixel(x, middle), RGB(255, 0, 0));
     EXPECT_EQ(m_context.Pixel(x, rect.top + 2), RGB(255, 0, 0));
+    // The pair holds half the largest net either way.
+    EXPECT_DOUBLE_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[28].top, 100.0);
+    EXPECT_DOUBLE_EQ(chart->GetPane(0)->GetIndicator(0)->ranges[28].bottom, -100.0);
+}
+
+// The open interest in view spans the pane's height less one pixel: the
+// highest on the drawing rectangle's top row, the lowest on its last.
+TEST_F(PanesGLTest, CommitmentsOpenInterestSpansThePane) {
+    ScopedPaneIndicator cot(28);
+    CotPens(cot, 1, {{3, RGB(255, 255, 0)}});
+    const auto chart = PaneChart(28);
+    AddReports(*chart, {{20090210, 0, 0, 300},
+                        {20090217, 0, 0, 100},
+                        {20090224, 0, 0, 100},
+                        {20090303, 0, 0, 300},
+                        {20090310, 0, 0, 300}});
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    // Flat between the Fridays of the reports of 17 and 24 February, and of
+    // 3 and 10 March.
+    const int low = chart->TimeToX(plat::OleDate(2009, 2, 24));
+    const int high = chart->TimeToX(plat::OleDate(2009, 3, 10));
+    EXPECT_EQ(m_context.Pixel(low, rect.bottom - 1), RGB(255, 255, 0));
+    EXPECT_NE(m_context.Pixel(low, rect.bottom - 4), RGB(255, 255, 0));
+    EXPECT_EQ(m_context.Pixel(high, rect.top), RGB(255, 255, 0));
+}
+
+// The net lines of a daily chart repeat the previous report's values for a
+// report at the first six bars: the first report, on the fifth bar, stands
+// on the middle row; the next one, on the tenth, at the scale's top.
+TEST_F(PanesGLTest, CommitmentsDailyNetLinesStartOnTheMiddleWithinTheFirstBars) {
+    ScopedPaneIndicator cot(28);
+    CotPens(cot, 1, {{0, RGB(255, 0, 0)}});
+    const auto chart = PaneChart(28, 12);
+    ASSERT_EQ(chart->GetBarDate(0).GetDay(), 19);  // Monday 19 January 2009
+    AddReports(*chart, {{20090113, 0, 0, 0}, {20090120, 300, 100, 0}, {20090127, 300, 100, 0}});
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    const int middle = (rect.top + rect.bottom) / 2;
+    const int first = SlotEnd(*chart, plat::OleDate(2009, 1, 23));
+    EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{first + 2, middle - 6, first + 3, middle + 2}), 0);
+    EXPECT_EQ(CountOf(RGB(255, 0, 0), RECT{first + 2, rect.top, first + 3, rect.top + 4}), 0);
+}
+
+// The long and short lines read a report at the series' first bar too; its
+// open interest alone lies on the mid line.
+TEST_F(PanesGLTest, CommitmentsLongAndShortLinesReadTheFirstBarsReport) {
+    ScopedPaneIndicator cot(28);
+    CotPens(cot, 3, {{0, RGB(255, 0, 0)}});
+    // Trading days from Friday 16 January 2009.
+    const auto chart = OpenBars(RisingBars(12), 9);
+    chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+    AddIndicatorPane(*chart, 28);
+    AddReports(*chart, {{20090109, 0, 0, 0}, {20090116, 300, 100, 0}, {20090123, 300, 100, 0}});
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    // The longs run flat along the top from the first bar.
+    const int first = SlotEnd(*chart, chart->GetBarDate(0));
+    ASSERT_GT(first, rect.left);
+    EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{first + 2, rect.top, first + 3, rect.top + 3}), 0);
+}
+
+// The OpenGL histogram divides its slots in fifths of a bar spacing: two
+// groups over the five spacings before a daily report take twelve fifths
+// each, so the second ends two pixels short of the report's bar.
+TEST_F(PanesGLTest, CommitmentsSlotsDivideFifthsOfASpacing) {
+    ScopedPaneIndicator cot(28);
+    CotPens(cot, 0, {{0, RGB(255, 0, 0)}, {1, RGB(0, 0, 255)}});
+    const auto chart = PaneChart(28);
+    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
+    for (const int date : {20090217, 20090224, 20090303}) {
+        DataRecCOT report;
+        report.date = date;
+        report.futures.commercialLong = 300;
+        report.futures.nonCommercialLong = 300;
+        set->AddCotRecord(report);
+    }
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    ASSERT_EQ(chart->GetBarSpacingValue(), 10);
+    const int x = SlotEnd(*chart, plat::OleDate(2009, 3, 6));
+    const RECT column{x - 1, rect.top, x, rect.bottom};
+    EXPECT_GT(CountOf(RGB(0, 0, 255), RECT{x - 4, rect.top, x - 3, rect.bottom}), 0);
+    EXPECT_EQ(CountOf(RGB(0, 0, 255), column), 0);
+    EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{x - 28, rect.top, x - 27, rect.bottom}), 0);
+    EXPECT_EQ(CountOf(RGB(255, 0, 0), RECT{x - 25, rect.top, x - 24, rect.bottom}), 0);
+}
+
+// The OpenGL view walks the reports from the series' first bar, so the
+// lines of a scrolled chart come in from the pane's left edge.
+TEST_F(PanesGLTest, CommitmentsLinesComeInFromThePanesLeftEdge) {
+    ScopedPaneIndicator cot(28);
+    CotPens(cot, 1, {{0, RGB(255, 0, 0)}});
+    const int bars = 200;
+    const auto chart = PaneChart(28, bars);
+    std::vector<std::array<int, 4>> reports;
+    for (int week = 0; week < 44; ++week) {
+        const plat::OleDate tuesday(plat::OleDate(2009, 1, 6).Raw() + 7.0 * week);
+        const int date = tuesday.GetYear() * 10000 + tuesday.GetMonth() * 100 + tuesday.GetDay();
+        reports.push_back({date, week % 2 == 0 ? 300 : 200, 100, 0});
+    }
+    AddReports(*chart, reports);
+    DrawTile(*chart);
+    const RECT rect = Drawing(*chart);
+    ASSERT_LT(SlotEnd(*chart, chart->GetBarDate(0)), rect.left);
+    // No report is drawn within the first columns of the pane.
+    int firstReport = -1;
+    for (int bar = 0; bar < bars && firstReport < rect.left; ++bar) {
+        const plat::OleDate date = chart->GetBarDate(bar);
+        if (date.GetDayOfWeek() == 6) {  // Friday
+            firstReport = SlotEnd(*chart, date);
+        }
+    }
+    ASSERT_GT(firstReport, rect.left + 3);
+    EXPECT_GT(CountOf(RGB(255, 0, 0), RECT{rect.left, rect.top, rect.left + 3, rect.bottom}), 0);
 }
 
 // On daily futures charts the open interest stands on 0, five pixels above
