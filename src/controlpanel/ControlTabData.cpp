@@ -18,7 +18,8 @@
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/DataListCtrl.h"
-#include "ui/ExtendedListCtrl.h"
+#include "ui/CListCtrlEX.h"
+#include "ui/ColumnAlignment.h"
 #include "ui/ListControls.h"
 #include "workspace/KOVDoc.h"
 
@@ -33,7 +34,7 @@ constexpr plat::DialogItem kDataItems[] = {
     {IDC_DATA_PRECISION, Control::AutoCheckBox, "4 digit precision", {7, 23, 65, 10}},
     {IDC_DATA_COT, Control::AutoCheckBox, "COT Data", {115, 6, 50, 14}, Style::PushLike},
     {IDC_DATA_LIST, plat::CustomControl(kDataListControl), "", {7, 36, 158, 172}},
-    {IDC_DATA_COT_LIST, plat::CustomControl(kExtendedListControl), "", {7, 36, 158, 172}},
+    {IDC_DATA_COT_LIST, plat::CustomControl(kListCtrlExControl), "", {7, 36, 158, 172}},
 };
 constexpr plat::DialogTemplate kDataTemplate{IDD_CONTROL_DATA,         "",        {172, 215}, {},
                                              plat::DialogStyle::Child, kDataItems};
@@ -94,22 +95,24 @@ bool ControlTabData::OnInitDialog() {
     list.SetEditLabels(true);
     list.SetSource(&m_source);
     ShowWindow(IDC_DATA_COT, api && api->GetMarket() == foundation::kMarketFutures ? SW_SHOW : SW_HIDE);
-    CExtendedListCtrl& reports = CotList();
+    // A plain list: its cells follow their column's alignment, as its header does.
+    CListCtrlEX& reports = CotList();
     reports.hide();
-    int index = 0;
+    reports.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QStringList titles;
     for (const CotColumn& column : CotColumns()) {
-        reports.InsertColumn(index++, column.title, column.width, kCotColumnAlignment);
+        titles.push_back(QString::fromUtf8(column.title));
     }
-    reports.SetOwnerData([this](int row, int column) {
-        return row >= 0 && row < static_cast<int>(m_cotReports.size())
-                   ? CotCellText(m_cotReports[static_cast<std::size_t>(row)], m_cotWithOptions, column)
-                   : std::string();
-    });
+    reports.setHeaderLabels(titles);
+    for (int index = 0; index < static_cast<int>(CotColumns().size()); ++index) {
+        reports.setColumnWidth(index, CotColumns()[static_cast<std::size_t>(index)].width);
+        reports.headerItem()->setTextAlignment(index, ColumnAlignment(kCotColumnAlignment));
+    }
     return true;
 }
 
-CExtendedListCtrl& ControlTabData::CotList() const {
-    return Item<CExtendedListCtrl>(IDC_DATA_COT_LIST);
+CListCtrlEX& ControlTabData::CotList() const {
+    return Item<CListCtrlEX>(IDC_DATA_COT_LIST);
 }
 
 DataListCtrl& ControlTabData::List() const {
@@ -195,9 +198,19 @@ void ControlTabData::RefreshCot() {
     m_cotWithOptions = series && series->IndicatorInt(static_cast<std::uint32_t>(chart->GetChartId()),
                                                       kCotType, CChart::kPricePane, CChart::kOverlaySlot,
                                                       true, kIncludeOptionsParam, 0) != 0;
-    CotList().SetItemCount(static_cast<int>(m_cotReports.size()));
+    CListCtrlEX& list = CotList();
+    list.clear();
+    QList<QTreeWidgetItem*> rows;
+    for (const DataRecCOT& report : m_cotReports) {
+        auto* row = new QTreeWidgetItem;
+        for (int column = 0; column < list.columnCount(); ++column) {
+            row->setText(column, QString::fromStdString(CotCellText(report, m_cotWithOptions, column)));
+            row->setTextAlignment(column, ColumnAlignment(kCotColumnAlignment));
+        }
+        rows.push_back(row);
+    }
+    list.addTopLevelItems(rows);
     m_stale = false;
-    CotList().viewport()->update();
 }
 
 void ControlTabData::OnCotDataClicked() {
@@ -218,13 +231,14 @@ void ControlTabData::OnPrecisionClicked() {
 TableTexts ControlTabData::Texts() const {
     TableTexts texts;
     if (m_cotMode) {
-        const CExtendedListCtrl& list = CotList();
         for (const CotColumn& column : CotColumns()) {
             texts.titles.push_back(column.title);
             texts.widths.push_back(column.width);
         }
-        texts.rowCount = list.GetItemCount();
-        texts.cell = [&list](int row, int column) { return list.GetItemText(row, column); };
+        texts.rowCount = static_cast<int>(m_cotReports.size());
+        texts.cell = [this](int row, int column) {
+            return CotCellText(m_cotReports[static_cast<std::size_t>(row)], m_cotWithOptions, column);
+        };
         return texts;
     }
     const DataListCtrl& list = List();

@@ -8,7 +8,7 @@
 #include "marketdata/CotRecord.h"
 #include "panelpage/ControlPage.h"
 
-class CExtendedListCtrl;
+class CListCtrlEX;
 class DataListCtrl;
 class QPrinter;
 
@@ -36,7 +36,7 @@ public:
     void Refresh();
     bool IsStale() const { return m_stale; }
     DataListCtrl& List() const;
-    CExtendedListCtrl& CotList() const;
+    CListCtrlEX& CotList() const;
     bool IsCotMode() const { return m_cotMode; }
     const std::vector<DataColumn>& Columns() const { return m_source.Columns(); }
 

@@ -23,7 +23,7 @@
 #include "platform/StrFormat.h"
 #include "testing/TempDir.h"
 #include "ui/DataListCtrl.h"
-#include "ui/ExtendedListCtrl.h"
+#include "ui/CListCtrlEX.h"
 #include "workspace/DocumentChartBindings.h"
 
 namespace {
@@ -230,11 +230,11 @@ TEST_F(DataPageTest, EveryColumnOfTheCommitmentsViewIsCentred) {
     ASSERT_TRUE(m_api->FindSymbolData("ES", true)->AddCotRecord(report));
     ControlTabData& page = ShowData();
     QTest::mouseClick(page.GetDlgItem(IDC_DATA_COT), Qt::LeftButton);
-    CExtendedListCtrl& list = page.CotList();
+    CListCtrlEX& list = page.CotList();
     list.resize(900, 200);
-    ASSERT_EQ(list.GetColumnCount(), 11);
-    for (int column = 0; column < list.GetColumnCount(); ++column) {
-        SCOPED_TRACE(list.GetItemText(0, column));
+    ASSERT_EQ(list.columnCount(), 11);
+    for (int column = 0; column < list.columnCount(); ++column) {
+        SCOPED_TRACE(list.topLevelItem(0)->text(column).toStdString());
         const auto header = Qt::Alignment::fromInt(
             list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         EXPECT_EQ(header & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -317,17 +317,17 @@ TEST_F(DataPageTest, TheCommitmentsViewListsTheSymbolsReportsAndExportsThemUnder
     ASSERT_TRUE(page.IsCotMode());
     EXPECT_EQ(page.IsDlgButtonChecked(IDC_DATA_PRECISION), BST_CHECKED)
         << "the refresh of either view sets the box";
-    CExtendedListCtrl& list = page.CotList();
+    CListCtrlEX& list = page.CotList();
     EXPECT_TRUE(list.isVisible());
     EXPECT_FALSE(page.List().isVisible());
-    ASSERT_EQ(list.GetItemCount(), 2);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
     std::vector<std::string> first;
-    for (int column = 0; column < list.GetColumnCount(); ++column) {
-        first.push_back(list.GetItemText(0, column));
+    for (int column = 0; column < list.columnCount(); ++column) {
+        first.push_back(list.topLevelItem(0)->text(column).toStdString());
     }
     EXPECT_EQ(first, (std::vector<std::string>{"01/06/2009", "600", "400", "60.00%", "300", "100", "75.00%",
                                                "50", "50", "50.00%", "1000"}));
-    EXPECT_EQ(list.GetItemText(1, 3), "");
+    EXPECT_EQ(list.topLevelItem(1)->text(3), "");
 
     const std::filesystem::path path = m_folder.Path() / "cot.csv";
     ASSERT_TRUE(page.ExportTo(path));
