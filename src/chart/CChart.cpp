@@ -429,10 +429,6 @@ void CChart::InvalidateGLList_PriceBars() {
     m_layerCaches.InvalidateGLList_PriceBars();
 }
 
-bool CChart::OnDisplayRowChanged(const plat::OleDate& /*firstBarDate*/) {
-    return false;
-}
-
 int CChart::OnRButtonUp(int /*flags*/, int /*x*/, int /*y*/) {
     return 0;
 }

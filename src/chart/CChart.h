@@ -247,8 +247,6 @@ public:
     void InvalidateAllPaneLists();
     void InvalidateGLList_VertRuling();
     void InvalidateGLList_PriceBars();
-    // The chart preference page's hook when the displayed price row changes.
-    bool OnDisplayRowChanged(const plat::OleDate& firstBarDate);
 
     // --- Mouse (bodies: ChartMouse*.cpp). Non-zero: the chart took it.
 

@@ -77,4 +77,6 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
         dc.MoveTo(strip.left, strip.top);
         dc.LineTo(strip.right, strip.top);
     }
+    DrawAxisButton(0, m_chart->GetRect(kRegionZoomIn), 0, 0);
+    DrawAxisButton(1, m_chart->GetRect(kRegionZoomOut), 0, 0);
 }

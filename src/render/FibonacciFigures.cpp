@@ -28,7 +28,7 @@ struct Ratios {
 };
 
 Ratios RatiosOf(const DrawingTool& tool) {
-    if (tool.HasFlag(ToolFlag::kDivision)) {
+    if (tool.HasFlag800000()) {
         return {0.764, 1.309, "-76.4%", "-130.9%", "130.9%"};
     }
     return {0.786, 1.272, "-78.6%", "-127.2%", "127.2%"};

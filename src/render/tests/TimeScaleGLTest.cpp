@@ -150,6 +150,24 @@ TEST_F(TimeScaleGLTest, RightMarginMarkerAndDividerInTheShade) {
     EXPECT_GT(CountOf(shade, RECT{lower.left, lower.top - 1, lower.right, lower.top + 1}), 4);
 }
 
+// The GDI view draws its scroll buttons in the two squares at the strip's
+// ends; this view leaves them as they were.
+TEST_F(TimeScaleGLTest, TheCursorLayerLeavesTheScrollSquaresUndrawn) {
+    const auto chart = OpenDaily(40, 0, 10);
+    chart->GetPreferences().BOOL_CHART_SHOW_BOARDER = true;
+    m_context.ClearToBlack();
+    ChartRendererGL renderer(m_context, kGLTile, *m_document, chart->GetChartId(), m_api, true);
+    const RECT area = chart->GetRect(kRegionPriceArea);
+    renderer.DrawCursorDateLabel((area.left + area.right) / 2, area.top + 20);
+    for (const ChartRegion region : {kRegionZoomIn, kRegionZoomOut}) {
+        RECT square = chart->GetRect(region);
+        square.top += 1;  // below the border line along the strip's top
+        ASSERT_GT(square.right, square.left);
+        EXPECT_EQ(CountOf(RGB(0, 0, 0), square), (square.right - square.left) * (square.bottom - square.top))
+            << region;
+    }
+}
+
 // Where both views label the same thing, they label it alike: the day of a
 // daily or weekly bar and the month with its year.
 TEST(PeriodLabelsTest, DailyAndWeeklyLabelsAgreeWithTheGdiTimeScale) {
