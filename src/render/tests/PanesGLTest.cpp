@@ -391,22 +391,16 @@ TEST_F(PanesGLTest, SeasonalCurveIsFilledDownToZeroAndProbabilityBarsStandAboutT
 
 TEST_F(PanesGLTest, CommitmentsShowLongsAboveAndDarkenedShortsBelowTheZeroLine) {
     ScopedPaneIndicator cot(28);
-    cot.indicator->ints[0] = 2;   // long and short, histogram
-    cot.indicator->ints[2] = 50;  // shade percent
+    CotPens(cot, 2, {{0, RGB(255, 0, 0)}});  // long and short, histogram
+    cot.indicator->ints[2] = 50;             // shade percent
     cot.indicator->bools[0] = true;
-    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
-    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
-    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
-    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
     const auto chart = PaneChart(28);
-    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
-    for (const int date : {20090120, 20090127, 20090203, 20090210, 20090217, 20090224}) {
-        DataRecCOT report;
-        report.date = date;
-        report.futures.commercialLong = 300;
-        report.futures.commercialShort = 300;
-        set->AddCotRecord(report);
-    }
+    AddReports(*chart, {{20090120, 300, 300, 0},
+                        {20090127, 300, 300, 0},
+                        {20090203, 300, 300, 0},
+                        {20090210, 300, 300, 0},
+                        {20090217, 300, 300, 0},
+                        {20090224, 300, 300, 0}});
     DrawTile(*chart);
     const RECT rect = Drawing(*chart);
     const int zero = rect.top + 1 + (rect.bottom - rect.top - 3) / 2;
@@ -648,20 +642,9 @@ TEST_F(PanesGLTest, ProbabilityColumnsShowWholeYears) {
 // its bar and runs them rightwards.
 TEST_F(PanesGLTest, CommitmentsLongAndShortSlotsStartAtTheReportsBar) {
     ScopedPaneIndicator cot(28);
-    cot.indicator->ints[0] = 2;  // long and short, histogram
-    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
-    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
-    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
-    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    CotPens(cot, 2, {{0, RGB(255, 0, 0)}});  // long and short, histogram
     const auto chart = PaneChart(28);
-    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
-    for (const int date : {20090217, 20090224, 20090303}) {
-        DataRecCOT report;
-        report.date = date;
-        report.futures.commercialLong = 300;
-        report.futures.commercialShort = 100;
-        set->AddCotRecord(report);
-    }
+    AddReports(*chart, {{20090217, 300, 100, 0}, {20090224, 300, 100, 0}, {20090303, 300, 100, 0}});
     DrawTile(*chart);
     const RECT rect = Drawing(*chart);
     // The oldest report is never drawn, the others at the Friday of their
@@ -678,19 +661,9 @@ TEST_F(PanesGLTest, CommitmentsLongAndShortSlotsStartAtTheReportsBar) {
 // short of the drawing rectangle's top.
 TEST_F(PanesGLTest, CommitmentsNetBarsStandOnThePanesMiddle) {
     ScopedPaneIndicator cot(28);
-    cot.indicator->pens[0] = PaneTestIndicator::Solid(RGB(255, 0, 0));
-    cot.indicator->pens[1] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 0, 255)};
-    cot.indicator->pens[2] = LOGPEN{PS_NULL, {1, 1}, RGB(0, 255, 0)};
-    cot.indicator->pens[3] = LOGPEN{PS_NULL, {1, 1}, RGB(255, 255, 0)};
+    CotPens(cot, 0, {{0, RGB(255, 0, 0)}});
     const auto chart = PaneChart(28);
-    const auto set = m_api->FindSymbolData(chart->GetSymbol(), true);
-    for (const int date : {20090217, 20090224, 20090303}) {
-        DataRecCOT report;
-        report.date = date;
-        report.futures.commercialLong = 300;
-        report.futures.commercialShort = 100;
-        set->AddCotRecord(report);
-    }
+    AddReports(*chart, {{20090217, 300, 100, 0}, {20090224, 300, 100, 0}, {20090303, 300, 100, 0}});
     DrawTile(*chart);
     const RECT rect = Drawing(*chart);
     const int middle = (rect.top + rect.bottom) / 2;
