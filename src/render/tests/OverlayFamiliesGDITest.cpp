@@ -55,6 +55,26 @@ protected:
     }
     std::uint32_t Id() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
 
+    // A swinging chart of wide bars, which leave the older turning points
+    // left of the price area, with the zig zag's retracement and alternative
+    // lines on; a small change makes a turn of each swing.
+    void OpenWideZigZag(COLORREF retracement, COLORREF alternative) {
+        m_chart = OpenSwingingChart(kBars);
+        if (!m_chart) {
+            return;
+        }
+        m_series = m_chart->GetChartData();
+        m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
+        m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
+        m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 40;
+        m_series->IndicatorDouble(Id(), 35, kPane, kSlot, false, 0, 3.0);
+        Pen(35, 1, retracement);
+        Pen(35, 2, alternative);
+        Bool(35, 2, true);
+        Bool(35, 3, true);
+        Int(35, 0, 50);
+    }
+
     std::unique_ptr<ChartRendererGDI> Draw() {
         auto renderer = MakeRenderer(m_canvas, *m_chart);
         m_canvas.Clear();
@@ -194,18 +214,8 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagRetracementsOutsideThePriceAreaAreNotDrawn)
     // small change makes a turn of each swing.
     constexpr COLORREF kRetracement = RGB(11, 12, 13);
     constexpr COLORREF kAlternative = RGB(14, 15, 16);
-    m_chart = OpenSwingingChart(kBars);
+    OpenWideZigZag(kRetracement, kAlternative);
     ASSERT_TRUE(m_chart);
-    m_series = m_chart->GetChartData();
-    m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
-    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
-    m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 40;
-    m_series->IndicatorDouble(Id(), 35, kPane, kSlot, false, 0, 3.0);
-    Pen(35, 1, kRetracement);
-    Pen(35, 2, kAlternative);
-    Bool(35, 2, true);
-    Bool(35, 3, true);
-    Int(35, 0, 50);
     Draw();
     const RECT area = m_chart->GetRect(kRegionPriceArea);
     int drawn = 0;
@@ -229,18 +239,8 @@ TEST_F(GdiOverlayFamiliesTest, ZigZagLinesWalkedWithoutLabelsAreTheOnesDrawnWith
     // area.
     constexpr COLORREF kRetracement = RGB(11, 12, 13);
     constexpr COLORREF kAlternative = RGB(14, 15, 16);
-    m_chart = OpenSwingingChart(kBars);
+    OpenWideZigZag(kRetracement, kAlternative);
     ASSERT_TRUE(m_chart);
-    m_series = m_chart->GetChartData();
-    m_chart->GetPreferences().BOOL_CHART_SHOW_HUD = false;
-    m_chart->GetPreferences().BOOL_OVERLAY_SHOW_ZZ = true;
-    m_chart->GetPreferences().VAL_CHART_TIC_WIDTHS[m_chart->GetTimeFrameMode()] = 40;
-    m_series->IndicatorDouble(Id(), 35, kPane, kSlot, false, 0, 3.0);
-    Pen(35, 1, kRetracement);
-    Pen(35, 2, kAlternative);
-    Bool(35, 2, true);
-    Bool(35, 3, true);
-    Int(35, 0, 50);
     const auto lines = [&] {
         std::vector<std::pair<POINT, POINT>> drawn;
         for (const plat::RecordedLine& line : m_canvas.LinesDrawn()) {
