@@ -425,7 +425,14 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
             } else {
                 bar.SetVolume(bar.GetVolume() + record.GetVolume());
             }
-            bar.SetOpenInterest(bar.GetOpenInterest() + record.GetOpenInterest());
+            // A daily record holds the session's open interest, as it holds its
+            // volume: two records of one session (stamped in another zone or
+            // season, or by another source) make one bar, not twice the interest.
+            if (m_timeFrame == kDaily && record.GetOpenInterest() > 0) {
+                bar.SetOpenInterest(record.GetOpenInterest());
+            } else {
+                bar.SetOpenInterest(bar.GetOpenInterest() + record.GetOpenInterest());
+            }
         };
         if (calendarPeriods) {
             if (PeriodStart(when, targetMinutes) <= PeriodStart(last, targetMinutes)) {

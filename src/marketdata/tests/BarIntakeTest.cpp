@@ -253,6 +253,47 @@ TEST_F(BarIntakeTest, RebuildFromAStartDateKeepsEarlierBars) {
     EXPECT_EQ(factory.made.back()->resets.back(), std::make_pair(true, -1));
 }
 
+// One session's daily records, stamped at the session's open in two zones
+// or seasons and at midnight by the broker, make one bar with the session's
+// volume and open interest; minute records add theirs up.
+TEST_F(BarIntakeTest, RecordsOfOneSessionGiveItsOpenInterestOnce) {
+    struct Case {
+        int minutes;
+        std::vector<std::pair<plat::OleDate, float>> records;  // date, open interest
+        int bars;
+        float interest;  // of the last bar
+    };
+    const Case cases[] = {
+        {1440, {{At(2026, 12, 15, 17), 4352255.0F}, {At(2026, 12, 15, 22), 4352255.0F}}, 1, 4352255.0F},
+        {1440,
+         {{At(2026, 12, 14, 17), 5764550.0F},
+          {At(2026, 12, 15, 17), 4352255.0F},
+          {At(2026, 12, 15, 22), 4352255.0F},
+          {At(2026, 12, 16), 0.0F}},
+         2,
+         4352255.0F},
+        {5, {{At(2026, 12, 15, 9, 30), 3.0F}, {At(2026, 12, 15, 9, 31), 4.0F}}, 1, 7.0F},
+    };
+    for (const Case& c : cases) {
+        TRAPI::PriceSeries source;
+        for (const auto& [date, interest] : c.records) {
+            PriceRecord record = Record(date, 1, 1, 1, 1, 10);
+            if (interest > 0) {
+                record.SetOpenInterest(interest);
+            }
+            source[date.Raw()] = record;
+        }
+        DrawnData series;
+        series.SetTimeFrame(c.minutes == 1440 ? DrawnData::kDaily : c.minutes);
+        ASSERT_TRUE(series.InsertBar(c.minutes, c.minutes == 1440 ? 1440 : 1, source, "X", At(2026, 1, 1)));
+        ASSERT_EQ(series.GetBarCount(), c.bars) << c.minutes;
+        PriceRecord bar;
+        series.GetBar(c.bars - 1, bar);
+        EXPECT_EQ(bar.GetOpenInterest(), c.interest) << c.minutes;
+        EXPECT_EQ(bar.GetVolume(), c.minutes == 1440 ? 10 : 20) << c.minutes;
+    }
+}
+
 TEST_F(BarIntakeTest, ForexDailyRebuildDiscardsWeekendRecordsAfterDecember2001) {
     binding.owner->broker = foundation::kBrokerForex;
     struct Case {
