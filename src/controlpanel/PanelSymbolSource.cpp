@@ -1,18 +1,13 @@
 #include "controlpanel/PanelSymbolSource.h"
 
 #include "dialogs/LookupKeyword.h"
-#include "workspace/KOVDoc.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
-int PanelSymbolSource::GetMarket() const {
+foundation::MarketTraits PanelSymbolSource::Traits() const {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetMarket() : 0;
-}
-
-int PanelSymbolSource::GetBroker() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? static_cast<int>(api->GetBrokerCode()) : 0;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 // The interface's slots of the user and account texts are the futures

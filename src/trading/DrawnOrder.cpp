@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "trading/AcctTableRecords.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kStopKind = static_cast<int>(OrderKind::Stop);
 constexpr int kLimitKind = static_cast<int>(OrderKind::Limit);
-// GetBrokerCode of the forex broker: its amounts are pips, the others' points.
 
 bool IsTrailKind(int kind) {
     return kind >= 1 && kind <= 9;
@@ -43,8 +41,9 @@ std::string Printed(const char* format, double value) {
     return buffer;
 }
 
+// Trailing amounts count pips where the broker does (and with no broker), else points.
 bool IsForex(TradingApi* api) {
-    return api == nullptr || api->GetBrokerCode() == foundation::kBrokerForex;
+    return api == nullptr || api->Traits().brokerUnit == foundation::DistanceUnit::kPip;
 }
 
 // The trailing part of an "AT-" item for a leg's kind and amount.

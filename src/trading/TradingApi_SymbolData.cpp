@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -120,7 +119,8 @@ std::shared_ptr<DrawnData> TradingApi::OpenBarSeries(const std::string& symbol, 
     return BarSeries(symbol, minutes, true);
 }
 
-std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int minutes, bool askAgainIfFailed) {
+std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int minutes,
+                                                 bool askAgainIfFailed) {
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
     const auto [series, made] = set->FindOrAddDrawnSeries(minutes);
     // The series lives inside its set: the pointer shares the set's ownership.
@@ -134,7 +134,7 @@ std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int 
 
 void TradingApi::ReleaseSymbolData(const std::string& symbol) {
     UnsubscribeData(symbol);
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
+    const std::string key = BaseData::CanonicalSymbol(symbol, m_traits.currencyPairs);
     std::shared_ptr<BaseData> set;
     {
         std::lock_guard lock(m_symbolDataLock);
@@ -157,7 +157,7 @@ void TradingApi::ReleaseSymbolData(const std::string& symbol) {
 
 std::shared_ptr<BaseData> TradingApi::FindSymbolData(const std::string& symbol, bool create) {
     // Charts may name a pair without its slash; the replies' sets carry it.
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
+    const std::string key = BaseData::CanonicalSymbol(symbol, m_traits.currencyPairs);
     {
         std::lock_guard lock(m_symbolDataLock);
         const auto found = m_symbolData.find(key);

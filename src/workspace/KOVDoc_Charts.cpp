@@ -2,12 +2,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
-#include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/Prompter.h"
@@ -15,6 +12,8 @@
 #include "platform/StrFormat.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceSettings.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ KOVDoc::SymbolAnswer KOVDoc::ClassifySymbol(TRAPI::TradingApi& api, const std::s
     if (answer == 0) {
         return SymbolAnswer::Unsupported;
     }
-    if (answer == kSymbolLimitAnswer && api.GetConn() &&
-        api.GetConn()->GetBroker() == foundation::kBrokerFutures) {
+    if (answer == kSymbolLimitAnswer && api.Traits().symbolLimit) {
         return SymbolAnswer::OverLimit;
     }
     return SymbolAnswer::Usable;
