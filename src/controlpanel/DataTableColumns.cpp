@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/TimeZones.h"
@@ -18,7 +19,6 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
-#include "workspace/KOVDoc.h"
 
 namespace {
 

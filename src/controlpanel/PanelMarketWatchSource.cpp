@@ -1,9 +1,9 @@
 #include "controlpanel/PanelMarketWatchSource.h"
 
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
-#include "workspace/KOVDoc.h"
 
 std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
     KOVDoc* document = GetSafeActiveDocument();

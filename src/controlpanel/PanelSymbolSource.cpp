@@ -1,9 +1,9 @@
 #include "controlpanel/PanelSymbolSource.h"
 
 #include "dialogs/LookupKeyword.h"
+#include "workspace/KOVDoc.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
-#include "workspace/KOVDoc.h"
 
 foundation::MarketTraits PanelSymbolSource::Traits() const {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();

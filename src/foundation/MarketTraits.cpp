@@ -19,7 +19,6 @@ void SetForexMarket(MarketTraits& t) {
     t.pipSpreads = true;
     t.logonAgainWhenDropped = true;
     t.tradeDesk = "PLYX Trade Desk: 1-800-555-0172";
-    t.autoPilot = true;
     t.emptyChartColour = 0x243A21;
     t.editionPicture = 1445;
 }
@@ -28,7 +27,6 @@ void SetStocksMarket(MarketTraits& t) {
     t.keywordLookup = true;
     t.pastYears = true;
     t.sundayOpensWeek = false;
-    t.pulseReports = true;
     t.emptyChartColour = 0x452817;
     t.editionPicture = 1444;
 }
@@ -41,8 +39,6 @@ void SetFuturesMarket(MarketTraits& t) {
     t.stopLimitOrders = true;
     t.accountManager = true;
     t.tradeDesk = "GVX Trade Desk: 1-800-555-0148";
-    t.autoPilot = true;
-    t.depthOfMarket = true;
 }
 
 void SetForexBroker(MarketTraits& t) {

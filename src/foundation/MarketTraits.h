@@ -27,7 +27,8 @@ struct MarketTraits {
     DistanceUnit distanceUnit = DistanceUnit::kNone;
     // Symbols are currency pairs: spelled "EUR/USD", sent to the data service
     // without the slash, their history asked from a start date on the daily
-    // pool through the data service's port for pairs; a drawn dollar value
+    // pool through the data service's port for pairs, in requests whose size
+    // the cache dialog sets; the chooser lists pairs, and a drawn dollar value
     // says whether its move buys or sells.
     bool currencyPairs = false;
     // The charts page is a watch list of symbols picked in the chooser, up to
@@ -38,8 +39,8 @@ struct MarketTraits {
     // no chooser of listed symbols.
     bool keywordLookup = false;
     // Symbols are dated contracts of commodities: picked by commodity and
-    // contract, named by past contracts in the seasonal study, they expire,
-    // carry open interest and the commitments of traders reports.
+    // contract, they expire, carry open interest and the commitments of
+    // traders reports, and the data cache names them by contract.
     bool contracts = false;
     // The seasonal study reads past years of a symbol ("EURUSD2008").
     bool pastYears = false;
@@ -72,10 +73,6 @@ struct MarketTraits {
     // The broker's trade desk line on the menu bar of a real account; empty
     // where none is listed.
     std::string_view tradeDesk;
-    // The control panel's optional pages.
-    bool autoPilot = false;
-    bool pulseReports = false;
-    bool depthOfMarket = false;  // with the quick keys page
     // The edition's look of a chart view without a chart.
     COLORREF emptyChartColour = 0x18113F;
     int editionPicture = 1446;
@@ -120,6 +117,8 @@ struct MarketTraits {
     bool ordersHeldLocally = false;
     // The chart's replay commands are open without the Ctrl key.
     bool openReplay = false;
+
+    bool operator==(const MarketTraits&) const = default;
 };
 
 // The traits of a connection profile's market and broker codes

@@ -1,4 +1,5 @@
 #include "render/OrderFigure.h"
+#include "foundation/BrokerAndMarketCodes.h"
 
 #include <array>
 #include <string>

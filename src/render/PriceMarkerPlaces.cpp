@@ -5,6 +5,8 @@
 #include <iterator>
 #include <memory>
 
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
@@ -19,8 +21,6 @@
 #include "render/PriceScaleSteps.h"
 #include "render/PriceTextDecimals.h"
 #include "trading/TradingApi.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 
 namespace render {
 

@@ -119,8 +119,7 @@ std::shared_ptr<DrawnData> TradingApi::OpenBarSeries(const std::string& symbol, 
     return BarSeries(symbol, minutes, true);
 }
 
-std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int minutes,
-                                                 bool askAgainIfFailed) {
+std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int minutes, bool askAgainIfFailed) {
     const std::shared_ptr<BaseData> set = FindSymbolData(symbol, true);
     const auto [series, made] = set->FindOrAddDrawnSeries(minutes);
     // The series lives inside its set: the pointer shares the set's ownership.

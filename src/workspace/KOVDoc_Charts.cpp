@@ -2,9 +2,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/UpdateHints.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
 #include "foundation/DebugTrace.h"
-#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/Prompter.h"
@@ -12,8 +14,6 @@
 #include "platform/StrFormat.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
-#include "workspace/KOVDoc.h"
-#include "workspace/WorkspaceSettings.h"
 
 namespace {
 

@@ -8,59 +8,100 @@ namespace {
 
 using foundation::DistanceUnit;
 using foundation::MarketTraits;
-using foundation::MarketTraitsOf;
 
-// The simulator of a market shares the market's traits and none of a live
-// broker's: what the simulated futures market quotes in points, its bars do
-// not carry the futures broker's open interest.
-TEST(MarketTraitsTest, TheSimulatorSharesTheMarketsTraitsButNoneOfTheBrokers) {
+MarketTraits Forex() {
+    return {.priceStepDivisor = 10,
+            .priceSign = "",
+            .distanceUnit = DistanceUnit::kPip,
+            .currencyPairs = true,
+            .watchList = true,
+            .pastYears = true,
+            .bidAskRows = true,
+            .tradedVolume = false,
+            .fifoRules = true,
+            .timeZonesOffered = true,
+            .pipSpreads = true,
+            .logonAgainWhenDropped = true,
+            .tradeDesk = "PLYX Trade Desk: 1-800-555-0172",
+            .emptyChartColour = 0x243A21,
+            .editionPicture = 1445};
+}
+
+MarketTraits Stocks() {
+    return {.keywordLookup = true,
+            .pastYears = true,
+            .sundayOpensWeek = false,
+            .emptyChartColour = 0x452817,
+            .editionPicture = 1444};
+}
+
+MarketTraits Futures() {
+    return {.distanceUnit = DistanceUnit::kPoint,
+            .contracts = true,
+            .timeZonesDrawn = false,
+            .limitTrailsEntry = false,
+            .stopLimitOrders = true,
+            .accountManager = true,
+            .tradeDesk = "GVX Trade Desk: 1-800-555-0148"};
+}
+
+// A market's simulator has the market's traits and its own; a live broker
+// adds what its feed and its orders do.
+template <typename Change>
+MarketTraits With(MarketTraits traits, Change change) {
+    change(traits);
+    return traits;
+}
+
+TEST(MarketTraitsTest, EachMarketAndBrokerDecideTheirOwnTraits) {
+    const auto simulator = [](MarketTraits& t) {
+        t.ordersHeldLocally = true;
+        t.openReplay = true;
+    };
     const struct {
         int market;
         int broker;
-    } markets[] = {{foundation::kMarketForex, foundation::kBrokerForex},
-                   {foundation::kMarketStocks, foundation::kBrokerStocks},
-                   {foundation::kMarketFutures, foundation::kBrokerFutures}};
-    for (const auto& m : markets) {
-        const MarketTraits live = MarketTraitsOf(m.market, m.broker);
-        const MarketTraits simulated = MarketTraitsOf(m.market, foundation::kBrokerSimulator);
-        EXPECT_EQ(simulated.priceStepDivisor, live.priceStepDivisor) << m.market;
-        EXPECT_EQ(simulated.distanceUnit, live.distanceUnit) << m.market;
-        EXPECT_EQ(simulated.currencyPairs, live.currencyPairs) << m.market;
-        EXPECT_EQ(simulated.contracts, live.contracts) << m.market;
-        EXPECT_EQ(simulated.editionPicture, live.editionPicture) << m.market;
-        EXPECT_EQ(simulated.brokerUnit, DistanceUnit::kNone) << m.market;
-        EXPECT_FALSE(simulated.volumeAndInterest) << m.market;
-        EXPECT_TRUE(simulated.playBack && simulated.playForward) << m.market;
-        EXPECT_TRUE(simulated.ordersHeldLocally && simulated.openReplay) << m.market;
-        EXPECT_FALSE(live.ordersHeldLocally || live.openReplay) << m.market;
-    }
-}
-
-TEST(MarketTraitsTest, EachMarketQuotesItsOwnWay) {
-    const MarketTraits forex = MarketTraitsOf(foundation::kMarketForex, foundation::kBrokerForex);
-    const MarketTraits stocks = MarketTraitsOf(foundation::kMarketStocks, foundation::kBrokerStocks);
-    const MarketTraits futures = MarketTraitsOf(foundation::kMarketFutures, foundation::kBrokerFutures);
-    EXPECT_EQ(forex.priceStepDivisor, 10);
-    EXPECT_EQ(forex.priceSign, "");
-    EXPECT_EQ(forex.distanceUnit, DistanceUnit::kPip);
-    EXPECT_FALSE(forex.tradedVolume);
-    EXPECT_FALSE(forex.barVolume);
-    EXPECT_EQ(stocks.priceStepDivisor, 1);
-    EXPECT_EQ(stocks.priceSign, "$ ");
-    EXPECT_EQ(stocks.distanceUnit, DistanceUnit::kNone);
-    EXPECT_FALSE(stocks.sundayOpensWeek);
-    EXPECT_EQ(futures.distanceUnit, DistanceUnit::kPoint);
-    EXPECT_TRUE(futures.contracts && futures.volumeAndInterest);
-    EXPECT_FALSE(futures.timeZonesDrawn);
-}
-
-// Codes no profile carries answer what no connection answers.
-TEST(MarketTraitsTest, UnknownCodesAnswerTheDefaultRecord) {
-    for (const auto& [market, broker] : {std::pair{0, 0}, std::pair{4, 9}, std::pair{-1, -1}}) {
-        const MarketTraits traits = MarketTraitsOf(market, broker);
-        EXPECT_EQ(traits.priceStepDivisor, 1);
-        EXPECT_EQ(traits.editionPicture, MarketTraits{}.editionPicture);
-        EXPECT_FALSE(traits.currencyPairs || traits.contracts || traits.ordersHeldLocally);
+        MarketTraits expected;
+    } cases[] = {
+        {foundation::kMarketForex, foundation::kBrokerSimulator, With(Forex(), simulator)},
+        {foundation::kMarketForex, foundation::kBrokerForex,
+         With(Forex(),
+              [](MarketTraits& t) {
+                  t.brokerUnit = DistanceUnit::kPip;
+                  t.barVolume = false;
+                  t.lastBarForming = true;
+                  t.badWeekendDailyBars = true;
+                  t.watchSpread = true;
+                  t.sentQuantityFixed = true;
+                  t.legsTurnAtReference = true;
+                  t.playBack = false;
+                  t.playForward = false;
+              })},
+        {foundation::kMarketStocks, foundation::kBrokerSimulator, With(Stocks(), simulator)},
+        {foundation::kMarketStocks, foundation::kBrokerStocks,
+         With(Stocks(),
+              [](MarketTraits& t) {
+                  t.legsTurnAtReference = true;
+                  t.markersAtPriceEdge = true;
+              })},
+        {foundation::kMarketFutures, foundation::kBrokerSimulator, With(Futures(), simulator)},
+        {foundation::kMarketFutures, foundation::kBrokerFutures,
+         With(Futures(),
+              [](MarketTraits& t) {
+                  t.brokerUnit = DistanceUnit::kPoint;
+                  t.volumeAndInterest = true;
+                  t.symbolGroups = true;
+                  t.symbolLimit = true;
+                  t.playForward = false;
+              })},
+        // Codes no profile carries answer what no connection answers.
+        {0, 0, MarketTraits{}},
+        {4, 9, MarketTraits{}},
+        {-1, -1, MarketTraits{}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(foundation::MarketTraitsOf(c.market, c.broker) == c.expected)
+            << "market " << c.market << ", broker " << c.broker;
     }
 }
 
