@@ -42,7 +42,7 @@ std::string Printed(const char* format, double value) {
 }
 
 // Trailing amounts count pips where the broker does (and with no broker), else points.
-bool IsForex(TradingApi* api) {
+bool CountsPips(TradingApi* api) {
     return api == nullptr || api->Traits().brokerUnit == foundation::DistanceUnit::kPip;
 }
 
@@ -64,7 +64,7 @@ std::string TrailingText(int kind, double amount, TradingApi* api) {
         case 7:
             return "TRV";
         case 8:
-            return StreamText(amount) + (IsForex(api) ? " Pips" : " Pts");
+            return StreamText(amount) + (CountsPips(api) ? " Pips" : " Pts");
         case 9:
             return StreamText(amount) + " Bars w/ Filter";
         default:
@@ -113,7 +113,7 @@ std::string ProfitText(TradingApi& api, const std::string& symbol, double d, int
     const double money = api.PriceToMoney(symbol, d);
     if (items & kProfitInPips) {
         const double points = api.MoneyToPoints(symbol, money);
-        return IsForex(&api) ? Printed(" %.1f pips", points) : Printed(" %.0f pts", points);
+        return CountsPips(&api) ? Printed(" %.1f pips", points) : Printed(" %.0f pts", points);
     }
     if (items & kProfitInPercent) {
         const double base = api.GetReturnBase(symbol);
