@@ -77,7 +77,7 @@ struct MarketTraits {
     COLORREF emptyChartColour = 0x18113F;
     int editionPicture = 1446;
 
-    // --- The live broker's; the simulator has none of them.
+    // --- The live broker's; the simulator keeps the defaults.
 
     // How the broker's order texts, the Auto Pilot page and the dollar
     // calculator count a distance.
