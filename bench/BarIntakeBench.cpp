@@ -15,7 +15,10 @@ public:
     double GetPipSize(const std::string&) override { return 0.0001; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
     bool DynamicIndicatorUpdates() override { return false; }
-    unsigned GetBrokerCode() override { return 1; }
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
+
+private:
+    foundation::MarketTraits m_traits;
 };
 
 void SeedSeries(TRAPI::DrawnData& series) {

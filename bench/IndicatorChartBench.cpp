@@ -55,7 +55,10 @@ public:
     double GetPipSize(const std::string&) override { return 0.01; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
     bool DynamicIndicatorUpdates() override { return true; }
-    unsigned GetBrokerCode() override { return 1; }
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
+
+private:
+    foundation::MarketTraits m_traits;
 };
 
 // The daily series of bars shown on one chart, with the factory and the

@@ -86,7 +86,10 @@ private:
         double GetPipSize(const std::string&) override { return 0.01; }
         void ToExchangeTime(const std::string&, plat::OleDate&) override {}
         bool DynamicIndicatorUpdates() override { return false; }
-        unsigned GetBrokerCode() override { return 1; }
+        const foundation::MarketTraits& Traits() const override { return m_traits; }
+
+    private:
+        foundation::MarketTraits m_traits;
     };
 
     static TRAPI::DrawnData*& Shown() {

@@ -37,7 +37,6 @@
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/CurrentBackEnd.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
@@ -94,8 +93,6 @@ constexpr int ID_SHOW_EXPIRATION_LINES_ITEM = 34223;
 constexpr int ID_MANAGE_PIP_SPREADS_ITEM = 34160;
 constexpr int ID_GVX_ACCOUNT_MANAGER_ITEM = 34224;
 constexpr int ID_WORK_OFFLINE_ITEM = 34115;
-constexpr const char* kFuturesTradeDesk = "GVX Trade Desk: 1-800-555-0148";
-constexpr const char* kForexTradeDesk = "PLYX Trade Desk: 1-800-555-0172";
 
 // "HOST:PORT" into the data service's hosts and ports; false when it is not one.
 bool ApplyDataService(const std::string& text, marketdata::DataServiceSettings& settings) {
@@ -435,17 +432,18 @@ bool KOVApp::CreateMainWindow() {
 
 void KOVApp::TrimMenu() {
     QMenuBar& bar = *m_frame->menuBar();
-    const int market = m_api->GetConn() ? m_api->GetConn()->GetMarket() : 0;
-    RemoveCommand(bar,
-                  market == foundation::kMarketForex ? ID_SHOW_EXPIRATION_LINES_ITEM : ID_MANAGE_PIP_SPREADS_ITEM);
-    if (market != foundation::kMarketFutures || !m_api->IsProductionServer()) {
+    const foundation::MarketTraits& traits = m_api->Traits();
+    RemoveCommand(bar, traits.pipSpreads ? ID_SHOW_EXPIRATION_LINES_ITEM : ID_MANAGE_PIP_SPREADS_ITEM);
+    if (!traits.accountManager || !m_api->IsProductionServer()) {
         RemoveCommand(bar, ID_GVX_ACCOUNT_MANAGER_ITEM);
     }
     RemoveCommand(bar, ID_WORK_OFFLINE_ITEM);
     // Each broker's own trade desk; the stock broker has none listed, and its
-    // users are never sent to the forex broker's desk.
-    if (m_api->IsRealAccount() && (market == foundation::kMarketFutures || market == foundation::kMarketForex)) {
-        auto* desk = new QLabel(market == foundation::kMarketFutures ? kFuturesTradeDesk : kForexTradeDesk, &bar);
+    // users are never sent to another broker's desk.
+    if (m_api->IsRealAccount() && !traits.tradeDesk.empty()) {
+        auto* desk = new QLabel(
+            QString::fromUtf8(traits.tradeDesk.data(), static_cast<qsizetype>(traits.tradeDesk.size())),
+            &bar);
         desk->setObjectName(QStringLiteral("tradeDesk"));
         bar.setCornerWidget(desk, Qt::TopRightCorner);
     }

@@ -34,7 +34,6 @@
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartViewCore.h"
 #include "controlpanel/PanelSettings.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Setting.h"
 #include "foundation/SettingsStore.h"
@@ -689,9 +688,7 @@ void MainFrame::OnUpdateToolAndPlayCommand(QAction& action, int id) {
     const int tool = document->GetToolCommand();
     const int play = document->GetPlayCommand();
     const double playDate = document->GetPlayDate().Raw();
-    const int broker = api->GetConn() ? api->GetConn()->GetBroker() : 0;
-    const bool forex = broker == foundation::kBrokerForex;
-    const bool futures = broker == foundation::kBrokerFutures;
+    const foundation::MarketTraits& traits = api->Traits();
     const bool autofollow = play == ID_AUTOFOLLOW;
     bool enabled = true;
     bool checked = false;
@@ -705,15 +702,16 @@ void MainFrame::OnUpdateToolAndPlayCommand(QAction& action, int id) {
     } else {
         checked = play == id;
         if (id == ID_PLAY_TO_DATE || id == ID_PLAY_STOP) {
-            enabled = !forex && !autofollow;
+            enabled = traits.playBack && !autofollow;
         } else if (InRange(id, ID_PLAY_FIRST_BACK, ID_PLAY_LAST_BACK)) {
-            enabled = !forex && !autofollow && playDate > first;
+            enabled = traits.playBack && !autofollow && playDate > first;
         } else if (id == ID_AUTOFOLLOW) {
-            enabled = !forex && !futures;
+            enabled = traits.playForward;
         } else {
-            enabled = !forex && !futures && !autofollow && playDate < last;
+            enabled = traits.playForward && !autofollow && playDate < last;
         }
-        if (forex && id != ID_CENTER_CHART) {
+        // Without any replay, no replay command stands checked.
+        if (!traits.playBack && !traits.playForward && id != ID_CENTER_CHART) {
             checked = false;
         }
     }

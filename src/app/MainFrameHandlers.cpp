@@ -16,7 +16,6 @@
 #include "chart/CChart.h"
 #include "foundation/UpdateHints.h"
 #include "controlpanel/ControlFrm.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
@@ -384,7 +383,7 @@ LRESULT MainFrame::OnApiRespondLogon(LPARAM lParam) {
 LRESULT MainFrame::OnApiStatusChanged() {
     const auto& api = m_app.GetTradingApi();
     if (api && api->GetBrokerConnectionStatus() == kBrokerDisconnected &&
-        api->GetMarket() == foundation::kMarketForex) {
+        api->Traits().logonAgainWhenDropped) {
         api->Logout();
         StartBrokerLogon();
     }

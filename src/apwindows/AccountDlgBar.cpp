@@ -10,7 +10,6 @@
 #include "autopilot/AutoPilotSettings.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/UpdateHints.h"
@@ -87,11 +86,11 @@ constexpr const char* kFifoStopEntryText =
     "on a "
     "fix for the situation.";
 
-// A forex account under first-in-first-out rules cannot carry a stop or limit
-// on a stop-entry order, so such a strategy cannot trade there.
+// An account under first-in-first-out rules cannot carry a stop or limit on a
+// stop-entry order, so such a strategy cannot trade there.
 bool FifoRefusesStrategy(TRAPI::TradingApi& api, const autopilot::Auto_Pilot_Strategy& strategy) {
-    return api.IsStopLimitMarketOnly() && api.GetMarket() == foundation::kMarketForex &&
-           !strategy.marketOnSignal && (strategy.stop || strategy.limit);
+    return api.IsStopLimitMarketOnly() && api.Traits().fifoRules && !strategy.marketOnSignal &&
+           (strategy.stop || strategy.limit);
 }
 
 AutoPilotDisclaimer& Disclaimer() {

@@ -14,7 +14,6 @@
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
@@ -125,7 +124,8 @@ std::string Auto_Pilot_DLG::CellText(int row, int listColumn) const {
     const std::string symbol = m_chart->GetSymbol();
     terms.pipsText = [&](double distance) {
         const double pip = api ? TRAPI::PipStepOf(*api, symbol) : 0.0;
-        return apwindows::PipsText(distance, pip, api && api->GetMarket() == foundation::kMarketFutures);
+        return apwindows::PipsText(distance, pip,
+                                   api && api->Traits().distanceUnit == foundation::DistanceUnit::kPoint);
     };
     const std::string text = apwindows::StatsCellText(columns[static_cast<std::size_t>(listColumn)], row,
                                                       apwindows::StatisticsOf(shown), terms);

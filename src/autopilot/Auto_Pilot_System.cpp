@@ -10,7 +10,6 @@
 #include "autopilot/TradingRules.h"
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
@@ -131,7 +130,7 @@ bool Auto_Pilot_System::Prepare(int chartId, Prepared& prepared) {
     t.symbol = symbol;
     t.ready = SystemReady(*chart, *series, m_strategy.system, m_places);
     t.pip = TRAPI::PipStepOf(api, symbol);
-    t.forex = api.GetMarket() == foundation::kMarketForex;
+    t.priceStepDivisor = api.Traits().priceStepDivisor;
     t.startUtc = ZoneTimeToUtc(backTestStart, zone).Raw();
     t.endUtc = ZoneTimeToUtc(backTestEnd, zone).Raw();
     prepared.bars = TakeSnapshot(*series, id, m_strategy, m_places, zone);

@@ -192,7 +192,7 @@ void Simulation::SetPriceFields(int i) {
 
 double Simulation::BarStop(bool isLong, int firstBar, int lastBar) const {
     const double extreme = BarStopExtreme(m_b.bars, firstBar, lastBar, isLong, m_b.heikinAshi);
-    return BarStopPrice(extreme, isLong, m_barsBack, m_t.pip, m_t.forex);
+    return BarStopPrice(extreme, isLong, m_barsBack, m_t.pip, m_t.priceStepDivisor);
 }
 
 void Simulation::Close(Auto_Pilot_Position& p, int exitBar, int kind) {

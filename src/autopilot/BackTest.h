@@ -70,7 +70,7 @@ struct BackTestTerms {
     std::string symbol;
     double pip = 0.0;
     double marginPerContract = 0.0;
-    bool forex = false;
+    int priceStepDivisor = 1;  // MarketTraits::priceStepDivisor
     double initialBalance = 0.0;
     double feePerSide = 0.0;
     double startUtc = 0.0;  // the back-test period, in the bars' time base

@@ -6,7 +6,6 @@
 #include "autopilot/TradingRules.h"
 #include "autopilot/TradingSystems.h"
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "trading/ApplicationTradingApi.h"
@@ -159,7 +158,7 @@ std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     }
     const Auto_Pilot_Strategy& s = engine.Strategy();
     const std::string symbol = chart->GetSymbol();
-    const char* unit = api->GetMarket() == foundation::kMarketFutures ? "pts" : "pips";
+    const char* unit = api->Traits().distanceUnit == foundation::DistanceUnit::kPoint ? "pts" : "pips";
 
     std::string line =
         StrFormat("Autopilot - Symbol: %s - Time Frame %d min", symbol.c_str(), chart->GetTimeFrameMinutes());

@@ -1,7 +1,6 @@
 #include "autopilot/OrderLegs.h"
 
 #include "autopilot/TradingRules.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/LocaleDateText.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
@@ -29,7 +28,7 @@ double OrderLegs::StopPrice(bool isLong, double entryPrice, double spread) {
         const int newest = static_cast<int>(bars.size()) - 1;
         extreme = BarStopExtreme(bars.Bars(), newest - amount.bars, newest, isLong, m_series.IsHeikinAshi());
     }
-    return BarStopPrice(extreme, isLong, amount, m_pip, m_api.GetMarket() == foundation::kMarketForex);
+    return BarStopPrice(extreme, isLong, amount, m_pip, m_api.Traits().priceStepDivisor);
 }
 
 double OrderLegs::LimitPrice(bool isLong, double entryPrice) const {

@@ -97,16 +97,12 @@ double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bo
     return extreme;
 }
 
-double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex) {
+double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, int priceStepDivisor) {
     if (amount.tenths <= 0 || pip <= 0.0) {
         return extreme;
     }
-    double unit = pip;
-    int tenths = amount.tenths;
-    if (forex) {
-        unit /= 10.0;
-        tenths *= 10;
-    }
+    const double unit = pip / priceStepDivisor;
+    const int tenths = amount.tenths * priceStepDivisor;
     const double units = std::round(extreme / unit);
     return (isLong ? units - tenths : units + tenths) * unit;
 }

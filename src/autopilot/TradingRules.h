@@ -40,10 +40,10 @@ double BarStopExtreme(std::span<const PriceRecord> bars, int first, int last, bo
 
 // The bar stop beyond an extreme (the lowest low for a long, the highest
 // high for a short): with tenths, the extreme rounded to the nearest unit
-// and moved T units further (the unit is the pip, a tenth of it on a forex
-// connection, where T counts tenths of a pip); without tenths, or without a
-// pip, the extreme itself.
-double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, bool forex);
+// and moved T units further (the unit is the pip divided by the connection's
+// MarketTraits::priceStepDivisor, T the tenths counted in that unit); without
+// tenths, or without a pip, the extreme itself.
+double BarStopPrice(double extreme, bool isLong, BarsBack amount, double pip, int priceStepDivisor);
 
 // The trading-time test of one bar. The daily window and the weekdays take
 // the bar's date-time in the display zone (local): outside the window, or on

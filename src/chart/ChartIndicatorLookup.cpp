@@ -17,7 +17,7 @@ indicators::IndicatorChart IndicatorChartOf(CChart& chart, int minutes) {
     found.priceRow = chart.GetPreferences().VAL_CHART_FXDISP_AS;
     found.timeFrameMode = chart.GetTimeFrameMode();
     found.pipSize = api->GetPipSize(symbol);
-    found.market = api->GetMarket();
+    found.priceStepDivisor = api->Traits().priceStepDivisor;
     int sessionStart = 0;
     api->GetSessionHours(symbol, sessionStart, found.dayChange);
     found.dataSet = api->FindSymbolData(symbol, true).get();

@@ -12,7 +12,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartPixels.h"
 #include "chart/ChartSettings.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "indicators/IndicatorChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -29,8 +28,9 @@ RECT Grown(RECT r, int by) {
 }
 
 // The grid step of the symbol, and one pip: a pip size of -n stands for 1/n.
-double StepOf(TRAPI::TradingApi& api, const std::string& symbol, int market) {
-    return indicators::IndicatorChart{.pipSize = api.GetPipSize(symbol), .market = market}.PriceStep();
+double StepOf(TRAPI::TradingApi& api, const std::string& symbol, int divisor) {
+    return indicators::IndicatorChart{.pipSize = api.GetPipSize(symbol), .priceStepDivisor = divisor}
+        .PriceStep();
 }
 
 }  // namespace
@@ -55,10 +55,9 @@ double OrderMarket::StopAtPips(double price, int pips, bool side) const {
 OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
     OrderMarket market;
     const std::string symbol = chart.GetSymbol();
-    const int connMarket = api.GetMarket();
-    market.chartStep = StepOf(api, symbol, connMarket);
-    market.pipStep = StepOf(api, symbol, 0);
-    market.broker = api.GetConn() ? api.GetConn()->GetBroker() : 0;
+    market.chartStep = StepOf(api, symbol, api.Traits().priceStepDivisor);
+    market.pipStep = StepOf(api, symbol, 1);
+    market.legsTurnAtReference = api.Traits().legsTurnAtReference;
     market.canModifyOrders = api.IsStopLimitMarketOnly();
     if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
         PriceRecord bar;
@@ -76,8 +75,7 @@ OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
 std::string CChart::HitTestDrawnOrder(int x, int y) {
     const bool drawClosed = kDrawClosedOrdersSetting.Read() != 0;
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    const bool stockBroker =
-        api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
+    const bool markersAtPriceEdge = api && api->Traits().markersAtPriceEdge;
     const RECT& price = GetRect(kRegionPriceArea);
     const auto lock = LockOrders();
     for (auto it = DrawnOrdersBegin(); it != DrawnOrdersEnd(); ++it) {
@@ -104,8 +102,8 @@ std::string CChart::HitTestDrawnOrder(int x, int y) {
         const bool local = order.IsLocal();
         const RECT marker = local ? RECT{ex, ey - half, ex + size, ey + half}
                                   : RECT{ex - half, buy ? ey : ey - size, ex + half, buy ? ey + size : ey};
-        const RECT line = stockBroker ? RECT{price.left, ey - 2, price.right, ey + 2}
-                                      : RECT{price.right - 8, ey - 2, price.right - 4, ey + 2};
+        const RECT line = markersAtPriceEdge ? RECT{price.left, ey - 2, price.right, ey + 2}
+                                             : RECT{price.right - 8, ey - 2, price.right - 4, ey + 2};
         const RECT lineZone = Grown(line, 2);
         // Markers count while arrows are shown, lines while position lines
         // are; a local order has no line.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
 #include "trading/Order.h"
@@ -41,14 +40,10 @@ struct OrderMarket {
     double lastAsk = 0.0;
     double lastClose = 0.0;
     plat::OleDate lastDate;
-    int broker = 0;  // the connection profile's broker code
+    // MarketTraits::legsTurnAtReference of the connection.
+    bool legsTurnAtReference = false;
     bool canModifyOrders = true;
 
-    // Forex and stock brokers turn a leg dragged through its reference into
-    // the other leg, and may not modify sent orders.
-    bool IsForexOrStockBroker() const {
-        return broker == foundation::kBrokerForex || broker == foundation::kBrokerStocks;
-    }
     // The price on the chart's grid; unchanged without a step.
     double Round(double price) const;
     // The leg drags and brackets take the close for a missing quote.

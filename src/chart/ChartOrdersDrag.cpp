@@ -37,7 +37,7 @@ bool IsTrailingAnswerRemembered() {
 
 // One step of a leg dragged to price p: the stop stays below the reference
 // on side false and above it on side true, the limit the other way round.
-// A leg dragged through the reference of a forex or stock order turns into
+// Where the broker turns legs at their reference, a leg dragged through it turns into
 // the other leg (returned), the left leg keeping its order's value.
 int DragLeg(DrawnOrder& order, int part, double p, double reference, bool side, const OrderMarket& market) {
     const bool stop = part == kOrderStopLeg;
@@ -53,7 +53,7 @@ int DragLeg(DrawnOrder& order, int part, double p, double reference, bool side, 
         }
         return part;
     }
-    if (p != reference && market.IsForexOrStockBroker()) {
+    if (p != reference && market.legsTurnAtReference) {
         if (stop) {
             order.RevertStopPrice();
             return kOrderLimitLeg;
@@ -198,7 +198,7 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
         m_grabbedPart = DragLeg(order, m_grabbedPart, p, reference, side, market);
     } else if (m_buttons.bracketAttach ||
                (ctrl && !order.IsLocal() &&
-                (filled || (market.IsForexOrStockBroker() && !market.canModifyOrders)))) {
+                (filled || (market.legsTurnAtReference && !market.canModifyOrders)))) {
         DragBrackets(order, p, filled, market);
     } else if (!filled) {
         double q = p;
@@ -220,7 +220,7 @@ void CChart::DragBrackets(DrawnOrder& order, double p, bool filled, const OrderM
     const bool buy = order.IsDrawnBuy();
     const double reference =
         !filled ? order.GetDrawnEntryPoint().price : (buy ? market.BidOrClose() : market.AskOrClose());
-    if (market.IsForexOrStockBroker() && !market.canModifyOrders && !m_buttons.bracketAttach &&
+    if (market.legsTurnAtReference && !market.canModifyOrders && !m_buttons.bracketAttach &&
         m_grabbedPart == kOrderEntry) {
         // Such an order changes one leg at a time: it stays grabbed.
         const bool hasStop = order.GetDrawnStopPrice() > 0.0;

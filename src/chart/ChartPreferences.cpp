@@ -8,7 +8,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
 #include "trading/ApplicationTradingApi.h"
@@ -48,9 +47,9 @@ LOGFONT MakeArial(LONG height, LONG weight) {
     return font;
 }
 
-bool LoggedInToForex() {
+bool QuotesBidAskRows() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetMarket() == foundation::kMarketForex;
+    return api != nullptr && api->Traits().bidAskRows;
 }
 
 // Reads each key it is handed into its field (a missing key leaves the field
@@ -394,7 +393,7 @@ void ChartPreferences::SetFactoryDefaults(int group, bool keepTimeZonesShown) {
     FONT_OVERLAY_HUD = MakeArial(100, 700);
     VAL_CHART_SHOW_LAST_LINE = 1;
     VAL_CHART_SHOW_CURSOR_LINE = 1;
-    VAL_CHART_SHOW_BIDASK_LINE = LoggedInToForex() ? 1 : 0;
+    VAL_CHART_SHOW_BIDASK_LINE = QuotesBidAskRows() ? 1 : 0;
     VAL_CHART_TIC_TYPE.fill(kBarsOhlc);
     VAL_CHART_TIC_WIDTHS.fill(5);
     // The ninth mode keeps its grid period.

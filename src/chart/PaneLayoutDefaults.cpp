@@ -1,5 +1,4 @@
 #include "chart/PaneLayoutDefaults.h"
-#include "foundation/BrokerAndMarketCodes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,8 +127,7 @@ bool WriteCustomFrames(const CustomFrames& frames) {
 
 bool VolumeDefaultApplies() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api != nullptr && api->GetConn() != nullptr &&
-           api->GetConn()->GetBroker() == foundation::kBrokerFutures;
+    return api != nullptr && api->Traits().volumeAndInterest;
 }
 
 std::vector<int> OverlaysToSave(const ChartPreferences& p) {

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "indicators/IndicatorChart.h"
 #include "indicators/kernels/ParabolicSar.h"
 #include "marketdata/DrawnData.h"
@@ -68,8 +67,8 @@ struct StopInputs {
     PriceRecord lastBar;
     bool heikinAshi;
     double priceStep;  // the symbol's step
-    double chartStep;  // a tenth of it on a forex connection
-    bool forex;
+    double chartStep;  // divided by the connection's divisor
+    int priceStepDivisor;
 };
 
 // The money distance from the last bid (sell) or ask (buy).
@@ -114,11 +113,9 @@ double BarsStop(const StopInputs& in, double amount, bool buyStop, bool filtered
         return 0.0;
     }
     if (ticks > 0) {
-        double tick = in.priceStep;
-        if (in.forex) {
-            tick /= 10;
-            ticks *= 10;
-        }
+        // The ticks count the chart's finer step where the market has one.
+        const double tick = in.priceStep / in.priceStepDivisor;
+        ticks *= in.priceStepDivisor;
         low = tick * std::trunc(Steps(low, tick) - ticks);
         high = tick * std::trunc(Steps(high, tick) + ticks);
     }
@@ -198,7 +195,7 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
         return 0.0;  // no step to round to
     }
     const double priceStep = pipSize < 0.0 ? 1.0 / -pipSize : pipSize;
-    const bool forex = api->GetMarket() == foundation::kMarketForex;
+    const int divisor = api->Traits().priceStepDivisor;
     StopInputs in{*api,
                   *series,
                   static_cast<std::uint32_t>(m_chartId),
@@ -207,8 +204,8 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
                   {},
                   series->IsHeikinAshi(),
                   priceStep,
-                  forex ? priceStep / 10 : priceStep,
-                  forex};
+                  priceStep / divisor,
+                  divisor};
     in.last = series->MoveLast(in.lastBar);
     if (in.last < 0) {
         return 0.0;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/MarketTraits.h"
+
 namespace chart_commands {
 
-// Whether the connection of the trading interface trades the forex market.
-bool IsForex();
+// What the trading interface's connection decides; a default record without
+// one.
+foundation::MarketTraits ConnectionTraits();
 
 }  // namespace chart_commands

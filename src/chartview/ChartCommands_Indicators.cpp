@@ -249,7 +249,7 @@ ChartCommandState ChartCommands::IndicatorState(int id) const {
     if (id == kCotItem && mode != CChart::kDailyMode && mode != CChart::kWeeklyMode) {
         state.enabled = false;
     }
-    if (IsVolumeItem(id) && IsForex()) {
+    if (IsVolumeItem(id) && !ConnectionTraits().tradedVolume) {
         state.enabled = false;
     }
     if (m_click.pane == -2) {

@@ -10,7 +10,6 @@
 #include "chartview/ChartCommandsAutoTrade.h"
 #include "chartview/ChartCommandsMarket.h"
 #include "chartview/ChartCommandsTables.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "trading/ApplicationTradingApi.h"
@@ -20,9 +19,9 @@
 
 using namespace chart_commands;
 
-bool chart_commands::IsForex() {
+foundation::MarketTraits chart_commands::ConnectionTraits() {
     const auto api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 bool chart_commands::PivotItemOffered(int id, int mode, chart_views::ViewKind kind) {
@@ -104,8 +103,10 @@ ChartCommandState ChartCommands::OverlayState(int id) const {
     const int mode = chart->GetTimeFrameMode();
     const chart::ChartPreferences& prefs = chart->GetPreferences();
     if (id == ID_OVERLAY_TIME_ZONES) {
-        // The session time zones are a forex chart's, on intraday frames.
-        return {IsForex() && mode < CChart::kDailyMode, true, prefs.BOOL_OVERLAY_SHOW_T_ZONE};
+        // The session time zones are offered where the market has them, on
+        // intraday frames.
+        return {ConnectionTraits().timeZonesOffered && mode < CChart::kDailyMode, true,
+                prefs.BOOL_OVERLAY_SHOW_T_ZONE};
     }
     const OverlaySwitch* overlay = OverlaySwitchOf(id);
     ChartCommandState state{true, true, prefs.*(overlay->flag)};

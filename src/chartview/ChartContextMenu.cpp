@@ -2,7 +2,6 @@
 // the cursor, the click state the menu commands read, and the context menu
 // fitted to the chart.
 #include "chartview/ChartContextMenu.h"
-#include "foundation/BrokerAndMarketCodes.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -100,7 +99,7 @@ void GreyByTimeFrame(QMenu& menu, int mode) {
 }
 
 void RemoveVolumeItems(QMenu& menu, const MenuConnection& connection) {
-    if (connection.market == foundation::kMarketForex) {
+    if (!connection.traits.tradedVolume) {
         for (const int id : kVolumeItems) {
             Remove(menu, id);
         }
@@ -150,7 +149,7 @@ QMenu* ToolMenu(QMenu& loaded, DrawingTool& tool, int hit, bool lockMark, ChartC
 bool ReplayOffered(const MenuConnection& connection) {
     const bool ctrl = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
     return ctrl || connection.userName.find(kOwnMailDomain) != std::string::npos ||
-           connection.broker == foundation::kBrokerSimulator;
+           connection.traits.openReplay;
 }
 
 }  // namespace
@@ -168,8 +167,7 @@ MenuConnection ApplicationConnection() {
     if (!api || !api->GetConn()) {
         return connection;
     }
-    connection.market = api->GetConn()->GetMarket();
-    connection.broker = api->GetConn()->GetBroker();
+    connection.traits = api->Traits();
     connection.userName = api->GetConn()->GetUserNameRef();
     connection.canModifyOrders = api->IsStopLimitMarketOnly();
     return connection;
@@ -255,8 +253,8 @@ void AdjustChartMenu(CChart& chart, QMenu& chartMenu, QMenu& loaded, ViewKind ki
     } else {
         Grey(chartMenu, 34178);
     }
-    // 7. Time zones, a forex overlay.
-    if (connection.market == foundation::kMarketForex) {
+    // 7. Time zones, where the market offers them.
+    if (connection.traits.timeZonesOffered) {
         if (mode > 4) {
             Grey(chartMenu, 34225);
         }
@@ -349,7 +347,7 @@ void AdjustOrderMenu(const TRAPI::DrawnOrder& order, QMenu& orderMenu, const CCh
         if (!order.HasStop() && !order.HasLimit()) {
             Remove(orderMenu, kEditOrder);
             Remove(orderMenu, kDeleteOrder);
-            if (openPosition && kind == ViewKind::Gdi && connection.market == foundation::kMarketForex &&
+            if (openPosition && kind == ViewKind::Gdi && connection.traits.fifoRules &&
                 connection.canModifyOrders) {
                 Remove(orderMenu, kClosePosition);
                 Remove(orderMenu, kReversePosition);

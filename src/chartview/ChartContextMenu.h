@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "chartview/ChartViewCore.h"
+#include "foundation/MarketTraits.h"
 
 class CChart;
 class QMenu;
@@ -38,8 +39,7 @@ int IndicatorMenuItem(int typeCode);
 // What the menus read of the connection: market 1 forex, broker 1 the
 // simulator.
 struct MenuConnection {
-    int market = 0;
-    int broker = 0;
+    foundation::MarketTraits traits;
     bool canModifyOrders = false;
     std::string userName;
 };

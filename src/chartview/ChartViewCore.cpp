@@ -10,7 +10,6 @@
 #include <map>
 
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/Resources.h"
@@ -21,9 +20,9 @@
 namespace chart_views {
 namespace {
 
-int ApplicationMarket() {
+foundation::MarketTraits ApplicationTraits() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetMarket() : 0;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 QColor ToQColor(COLORREF color) {
@@ -232,25 +231,11 @@ bool ChartViewCore::OnKeepAliveTick() {
 }
 
 COLORREF ChartViewCore::EditionBackground() {
-    switch (ApplicationMarket()) {
-        case foundation::kMarketForex:
-            return 0x243A21;
-        case foundation::kMarketStocks:
-            return 0x452817;
-        default:
-            return 0x18113F;
-    }
+    return ApplicationTraits().emptyChartColour;
 }
 
 int ChartViewCore::EditionPicture() {
-    switch (ApplicationMarket()) {
-        case foundation::kMarketForex:
-            return 1445;
-        case foundation::kMarketStocks:
-            return 1444;
-        default:
-            return 1446;
-    }
+    return ApplicationTraits().editionPicture;
 }
 
 void ChartViewCore::PaintEmpty(QPainter& painter, QSize client) const {

@@ -9,7 +9,6 @@
 #include "chart/tools/DrawingTool.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/ChartViewKeys.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
@@ -17,9 +16,9 @@
 namespace chart_views {
 namespace {
 
-bool SimulatorAccount() {
+bool ReplayOpen() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerSimulator;
+    return api && api->Traits().openReplay;
 }
 
 }  // namespace
@@ -160,7 +159,7 @@ void ChartViewCore::OnKeyDown(int key, int repeat, int flags) {
         chart->OnTextToolKey(key, repeat, flags);
         return;
     }
-    if (!(flags & kKeyCtrlHeld) && !SimulatorAccount()) {
+    if (!(flags & kKeyCtrlHeld) && !ReplayOpen()) {
         return;
     }
     switch (key) {

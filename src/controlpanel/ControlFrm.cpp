@@ -4,13 +4,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <algorithm>
 #include <stdexcept>
 
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 #include "controlpanel/ControlPages.h"
 #include "controlpanel/ControlTabReports.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "platform/Services.h"
 #include "trading/ApplicationTradingApi.h"
@@ -80,12 +80,14 @@ void PanelTabBar::wheelEvent(QWheelEvent* event) {
 
 ControlFrm::ControlFrm(int market, QWidget* parent, PageFactory factory)
     : QWidget(parent),
-      m_market(market),
       m_factory(factory ? std::move(factory) : PageFactory(MakeControlPage)),
       m_tabs(TabsForMarket(market)),
       m_tabBar(new PanelTabBar([this](int index) { return OnSelChanging(index); }, this)) {
+    // The reports page exists only where its tab does.
+    const bool reports = std::any_of(m_tabs.begin(), m_tabs.end(),
+                                     [](const TabKindInfo& tab) { return tab.kind == kTabReports; });
     for (const int kind : kConstructionOrder) {
-        if (kind == kTabReports && m_market != foundation::kMarketStocks) {
+        if (kind == kTabReports && !reports) {
             continue;
         }
         m_pages[static_cast<std::size_t>(kind)] = m_factory(kind);

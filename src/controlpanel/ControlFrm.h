@@ -67,7 +67,6 @@ public:
     int LastLeftTab() const { return m_lastLeftTab; }
     // Null for a kind whose page is not made (Reports outside stocks).
     ControlPage* Page(int kind) const;
-    int Market() const { return m_market; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,7 +79,6 @@ private:
     void PlacePages();
     QRect PageArea() const;
 
-    int m_market;
     PageFactory m_factory;
     std::vector<TabKindInfo> m_tabs;
     std::array<std::unique_ptr<ControlPage>, kTabKindCount> m_pages;

@@ -11,7 +11,6 @@
 #include "controlpanel/ControlTabDom.h"
 #include "controlpanel/DOM_Wnd.h"
 #include "controlpanel/PanelContext.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/UpdateHints.h"
 #include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -317,8 +316,7 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
     }
     // An entry order waits for the chart's next click with the quick-OCO tool, unless the account
     // cannot carry legs on an entry order: then that click would send the legs anyway.
-    if (const auto api = Api();
-        api && api->GetMarket() == foundation::kMarketForex && api->IsStopLimitMarketOnly()) {
+    if (const auto api = Api(); api && api->Traits().fifoRules && api->IsStopLimitMarketOnly()) {
         plat::Services::GetPrompter().MessageBox(kFifoEntryText, "Feature Unavailable",
                                                  MB_OK | MB_ICONINFORMATION);
         BackToPointer();

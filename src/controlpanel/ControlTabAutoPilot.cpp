@@ -1,5 +1,4 @@
 #include "controlpanel/ControlTabAutoPilot.h"
-#include "foundation/BrokerAndMarketCodes.h"
 
 #include <QLineEdit>
 #include <cmath>
@@ -219,7 +218,7 @@ bool ControlTabAP::OnInitDialog() {
 
 void ControlTabAP::SetUnitTexts() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    const bool points = api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerFutures;
+    const bool points = api && api->Traits().brokerUnit == foundation::DistanceUnit::kPoint;
     const char* unit = points ? "pts" : "pips";
     SetDlgItemText(IDC_AP_STOP_PIPS, points ? "Points" : "Pips");
     SetDlgItemText(IDC_AP_LIMIT_PIPS, points ? "Points" : "Pips");

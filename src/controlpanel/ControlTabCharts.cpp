@@ -19,7 +19,6 @@
 #include "chartview/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
 #include "controlpanel/PanelSettings.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SplashSteps.h"
@@ -62,8 +61,8 @@ constexpr const char* kSelectCommodity = "Select Commodity";
 // The futures back-end's commodities of every exchange.
 constexpr const char* kAllGroups = "ALL";
 
-int MarketOf(const TRAPI::TradingApi* api) {
-    return api ? api->GetMarket() : 0;
+foundation::MarketTraits TraitsOf(const TRAPI::TradingApi* api) {
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 std::string TimeFrameText(int minutes) {
@@ -153,15 +152,15 @@ bool ControlTabCharts::OnInitDialog() {
         edit->setMaxLength(kSymbolTextLimit);
     }
     const auto api = Api();
-    const int market = MarketOf(api.get());
-    if (market != foundation::kMarketFutures) {
+    const foundation::MarketTraits traits = TraitsOf(api.get());
+    if (!traits.contracts) {
         ShowWindow(IDC_CHARTS_COMMODITY, SW_HIDE);
         ShowWindow(IDC_CHARTS_CONTRACT, SW_HIDE);
     }
-    if (market == foundation::kMarketStocks) {
+    if (traits.keywordLookup) {
         ShowWindow(IDC_CHARTS_SYMBOL_CHOOSER, SW_HIDE);
     }
-    if (market == foundation::kMarketForex) {
+    if (traits.watchList) {
         ShowWindow(IDC_CHARTS_SYMBOL, SW_HIDE);
         ShowWindow(IDC_CHARTS_OPEN_SYMBOL, SW_HIDE);
         ShowWindow(IDC_CHARTS_DATE, SW_HIDE);
@@ -182,7 +181,7 @@ bool ControlTabCharts::OnInitDialog() {
     QObject::connect(&tree, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& point) { OnContextMenu(point); });
     LoadColumns();
-    if (market == foundation::kMarketForex) {
+    if (traits.watchList) {
         RebuildWatchRows();
     }
 
@@ -251,43 +250,36 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
     // The page's surface follows the page: its controls fill it.
     tree->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
     const auto api = Api();
-    switch (MarketOf(api.get())) {
-        case foundation::kMarketFutures: {
-            chooser->hide();
-            QRect box = commodity->geometry();
-            box.setRight(std::max(150, cx - kRightReserve) - 1);
-            commodity->setGeometry(box);
-            symbol->setGeometry(box.right() + 3, box.top() + 1, std::max(1, cx - box.right() - 3),
-                                box.height() - 2);
-            const int below = std::max(box.bottom(), symbol->geometry().bottom()) + 1 + 3;
-            contract->move(0, below);
-            const QRect edit = contract->geometry();
-            open->setGeometry(edit.right() + 4, edit.top(), std::max(1, cx - edit.right() - 4),
-                              open->height());
-            const int underEdit = std::max(edit.bottom(), open->geometry().bottom()) + 1 + 3;
-            label->move(0, underEdit);
-            const int top = label->geometry().bottom() + 1 + 3;
-            tree->setGeometry(0, top, cx, std::max(1, cy - top));
-            break;
-        }
-        case foundation::kMarketForex: {
-            symbol->hide();
-            open->hide();
-            label->hide();
-            chooser->setGeometry(chooser->x(), chooser->y(), cx, chooser->height());
-            const int top = chooser->geometry().bottom() + 1 + 3;
-            tree->setGeometry(0, top, cx, std::max(1, cy - top));
-            break;
-        }
-        default: {
-            const QRect box = symbol->geometry();
-            open->setGeometry(box.right() + 4, box.top(), std::max(1, cx - box.right() - 4), box.height());
-            label->setGeometry(0, box.bottom() + 1 + 3, cx, label->height());
-            const int top = box.bottom() + 1 + label->height() + 6;
-            // Down to the page's bottom edge, not past it: the last rows stay reachable.
-            tree->setGeometry(0, top, cx, std::max(1, cy - top));
-            break;
-        }
+    const foundation::MarketTraits traits = TraitsOf(api.get());
+    if (traits.contracts) {
+        chooser->hide();
+        QRect box = commodity->geometry();
+        box.setRight(std::max(150, cx - kRightReserve) - 1);
+        commodity->setGeometry(box);
+        symbol->setGeometry(box.right() + 3, box.top() + 1, std::max(1, cx - box.right() - 3),
+                            box.height() - 2);
+        const int below = std::max(box.bottom(), symbol->geometry().bottom()) + 1 + 3;
+        contract->move(0, below);
+        const QRect edit = contract->geometry();
+        open->setGeometry(edit.right() + 4, edit.top(), std::max(1, cx - edit.right() - 4), open->height());
+        const int underEdit = std::max(edit.bottom(), open->geometry().bottom()) + 1 + 3;
+        label->move(0, underEdit);
+        const int top = label->geometry().bottom() + 1 + 3;
+        tree->setGeometry(0, top, cx, std::max(1, cy - top));
+    } else if (traits.watchList) {
+        symbol->hide();
+        open->hide();
+        label->hide();
+        chooser->setGeometry(chooser->x(), chooser->y(), cx, chooser->height());
+        const int top = chooser->geometry().bottom() + 1 + 3;
+        tree->setGeometry(0, top, cx, std::max(1, cy - top));
+    } else {
+        const QRect box = symbol->geometry();
+        open->setGeometry(box.right() + 4, box.top(), std::max(1, cx - box.right() - 4), box.height());
+        label->setGeometry(0, box.bottom() + 1 + 3, cx, label->height());
+        const int top = box.bottom() + 1 + label->height() + 6;
+        // Down to the page's bottom edge, not past it: the last rows stay reachable.
+        tree->setGeometry(0, top, cx, std::max(1, cy - top));
     }
 }
 
@@ -490,7 +482,7 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
                 }
                 delete chartRow;
             }
-            if (document->GetSymbolGroup(symbol).empty() && MarketOf(Api().get()) != foundation::kMarketForex) {
+            if (document->GetSymbolGroup(symbol).empty() && !TraitsOf(Api().get()).watchList) {
                 if (m_lastClicked == symbolRow) {
                     m_lastClicked = nullptr;
                 }
@@ -677,7 +669,7 @@ void ControlTabCharts::OnDeleteAllCharts() {
     if (QTreeWidgetItem* row = FindSymbolRow(symbol)) {
         m_lastClicked = row;
         Tree().setCurrentItem(row);
-        if (MarketOf(Api().get()) != foundation::kMarketForex) {
+        if (!TraitsOf(Api().get()).watchList) {
             delete row;
             m_lastClicked = nullptr;
         }
@@ -708,7 +700,7 @@ void ControlTabCharts::OnOpenSymbol() {
     std::transform(contract.begin(), contract.end(), contract.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     SetDlgItemText(IDC_CHARTS_CONTRACT, contract);
-    if (MarketOf(Api().get()) == foundation::kMarketFutures) {
+    if (TraitsOf(Api().get()).contracts) {
         document->AddChart(contract, false, true, -1);
         return;
     }

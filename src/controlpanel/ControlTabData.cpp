@@ -8,7 +8,6 @@
 #include "chart/CChart.h"
 #include "controlpanel/CotTable.h"
 #include "controlpanel/PanelContext.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "platform/AtomicFile.h"
@@ -90,11 +89,11 @@ ControlTabData::ControlTabData(QWidget* parent)
 bool ControlTabData::OnInitDialog() {
     ControlPage::OnInitDialog();
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    m_noVolume = api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerForex;
+    m_noVolume = api && !api->Traits().barVolume;
     DataListCtrl& list = List();
     list.SetEditLabels(true);
     list.SetSource(&m_source);
-    ShowWindow(IDC_DATA_COT, api && api->GetMarket() == foundation::kMarketFutures ? SW_SHOW : SW_HIDE);
+    ShowWindow(IDC_DATA_COT, api && api->Traits().contracts ? SW_SHOW : SW_HIDE);
     // A plain list: its cells follow their column's alignment, as its header does.
     CListCtrlEX& reports = CotList();
     reports.hide();

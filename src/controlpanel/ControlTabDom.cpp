@@ -9,7 +9,6 @@
 #include "chart/ChartMouseInput.h"
 #include "controlpanel/PanelContext.h"
 #include "controlpanel/PanelSettings.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "panelpage/TabKinds.h"
@@ -78,7 +77,7 @@ bool ControlTabDom::OnInitDialog() {
     InitQuickKeys(false);
 
     SetDlgItemInt(IDC_DOM_QUANTITY, m_ladderWindow->Ladder().orderQty);
-    const bool volume = api->GetMarket() != foundation::kMarketForex && kShowVolumeSetting.Read();
+    const bool volume = api->Traits().tradedVolume && kShowVolumeSetting.Read();
     m_ladderWindow->SetShowVolume(volume);
     m_ladderWindow->Ladder().collapsed = kShowCollapseSetting.Read();
     m_ladderWindow->CalculateDOMArray();
@@ -179,7 +178,7 @@ bool ControlTabDom::ReadQuote(bool centreOnMean) {
     ladder.marks.bidText = api->FormatPrice(symbol, quote.bid, decimals);
     // A record without a trade price is centred between its bid and ask.
     double centre = quote.last > 0.0 ? quote.last : (quote.bid + quote.ask) / 2.0;
-    if (api->GetMarket() == foundation::kMarketForex) {
+    if (api->Traits().bidAskRows) {
         const int displayAs = centreOnMean ? 0 : chart->GetPreferences().VAL_CHART_FXDISP_AS;
         centre = displayAs == 0   ? (quote.bid + quote.ask) / 2.0
                  : displayAs == 1 ? quote.bid

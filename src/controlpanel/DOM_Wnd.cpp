@@ -10,7 +10,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/DomLadder.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "controlpanel/PanelSettings.h"
 #include "marketdata/BaseData.h"
@@ -228,7 +227,7 @@ std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
         return entries;
     }
     entries.emplace_back(kCollapseCommand, "Collapse", kShowCollapseSetting.Read());
-    if (api->GetMarket() != foundation::kMarketForex) {
+    if (api->Traits().tradedVolume) {
         entries.emplace_back(kVolumeCommand, "Volume", kShowVolumeSetting.Read());
     }
     return entries;

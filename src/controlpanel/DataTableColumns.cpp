@@ -10,7 +10,6 @@
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
@@ -339,7 +338,7 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
     const bool isIndicator = column.kind != Kind::Day && column.kind != Kind::Date &&
                              column.kind != Kind::Price && column.kind != Kind::Volume &&
                              column.kind != Kind::Interest;
-    if (isIndicator && context.forexBroker && !column.lastBarShown &&
+    if (isIndicator && context.lastBarForming && !column.lastBarShown &&
         row == context.series->GetBarCount() - 1) {
         return {};
     }
@@ -399,9 +398,9 @@ std::optional<BarListSource::Chart> DataTableSource::ActiveChart() {
     return Chart{api->FindSymbolData(chart->GetSymbol(), false), series.get(), chart->GetTimeFrameMode()};
 }
 
-int DataTableSource::GetMarket() const {
+foundation::MarketTraits DataTableSource::Traits() const {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetMarket() : 0;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 void DataTableSource::RefreshViews() {
@@ -423,7 +422,6 @@ std::string DataTableSource::CellText(const PriceRecord& bar, int row, int colum
     }
     context.series = context.chart->GetChartData();
     context.api = TRAPI::ApplicationTradingApi();
-    context.forexBroker = context.api && context.api->GetConn() &&
-                          context.api->GetConn()->GetBroker() == foundation::kBrokerForex;
+    context.lastBarForming = context.api && context.api->Traits().lastBarForming;
     return DataCellText(context, m_columns[static_cast<std::size_t>(column)], bar, row);
 }

@@ -64,7 +64,7 @@ struct DataTableContext {
     std::shared_ptr<CChart> chart;
     std::shared_ptr<TRAPI::DrawnData> series;
     std::shared_ptr<TRAPI::TradingApi> api;
-    bool forexBroker = false;  // the last bar is still forming: its overlay and indicator cells stay empty
+    bool lastBarForming = false;  // its overlay and indicator cells stay empty
 };
 
 // The bar, overlay and indicator columns of a chart; noVolume leaves out the
@@ -85,7 +85,7 @@ public:
     const std::vector<DataColumn>& Columns() const { return m_columns; }
 
     std::optional<Chart> ActiveChart() override;
-    int GetMarket() const override;
+    foundation::MarketTraits Traits() const override;
     void RefreshViews() override;
     std::string CellText(const PriceRecord& bar, int row, int column) override;
 

@@ -14,9 +14,9 @@ std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
     return Chart{chart->GetSymbol(), chart->GetPriceDecimals()};
 }
 
-int PanelMarketWatchSource::GetBroker() const {
+foundation::MarketTraits PanelMarketWatchSource::Traits() const {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? static_cast<int>(api->GetBrokerCode()) : 0;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 std::shared_ptr<TRAPI::BaseData> PanelMarketWatchSource::FindSymbolData(const std::string& symbol) {

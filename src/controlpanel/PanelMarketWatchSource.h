@@ -7,7 +7,7 @@
 class PanelMarketWatchSource final : public MarketWatchSource {
 public:
     std::optional<Chart> ActiveChart() override;
-    int GetBroker() const override;
+    foundation::MarketTraits Traits() const override;
     std::shared_ptr<TRAPI::BaseData> FindSymbolData(const std::string& symbol) override;
     std::string FormatPrice(const std::string& symbol, double price, int decimals) override;
 };

@@ -5,14 +5,9 @@
 #include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
-int PanelSymbolSource::GetMarket() const {
+foundation::MarketTraits PanelSymbolSource::Traits() const {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? api->GetMarket() : 0;
-}
-
-int PanelSymbolSource::GetBroker() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api ? static_cast<int>(api->GetBrokerCode()) : 0;
+    return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 // The interface's slots of the user and account texts are the futures

@@ -8,8 +8,7 @@
 // the other back-ends have none of them.
 class PanelSymbolSource final : public SymbolSource {
 public:
-    int GetMarket() const override;
-    int GetBroker() const override;
+    foundation::MarketTraits Traits() const override;
     std::string GetFirstSymbolGroup() override;
     std::string GetNextSymbolGroup() override;
     std::string GetFirstSubGroup(std::string_view group) override;

@@ -7,7 +7,6 @@
 
 #include "dialogs/DialogSettings.h"
 #include "dialogs/QtText.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
 #include "platform/gui/SliderControl.h"
@@ -70,10 +69,10 @@ bool DLG_CacheManage::OnInitDialog() {
     list.setColumnWidth(2, 75);
 
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    const int market = api ? api->GetMarket() : 0;
+    const foundation::MarketTraits traits = api ? api->Traits() : foundation::MarketTraits{};
     const std::filesystem::path folder =
         GetDataFolder(false) / ((api ? api->GetSettingsPrefix() : "") + "Cache");
-    if (market == foundation::kMarketFutures && api) {
+    if (traits.contracts && api) {
         m_cache = std::make_unique<CacheFolder>(
             folder, [api](int id) { return api->GetContractName(id); },
             [api](const std::string& name) { return api->GetContractId(name); });
@@ -81,7 +80,7 @@ bool DLG_CacheManage::OnInitDialog() {
         m_cache = std::make_unique<CacheFolder>(folder);
     }
 
-    if (market == foundation::kMarketForex) {
+    if (traits.currencyPairs) {
         m_historyRequestSize = TRAPI::kHistoryRequestSizeSetting.Read();
         auto& slider = Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE);
         slider.setRange(kSliderLow, kSliderHigh);

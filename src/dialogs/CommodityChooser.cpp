@@ -14,7 +14,6 @@
 
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/Services.h"
 #include "trading/AcctTableRecords.h"
 #include "trading/ApplicationTradingApi.h"
@@ -150,7 +149,7 @@ bool DLG_CommodityChooser::OnInitDialog() {
     if (!api) {
         return true;
     }
-    m_forex = api->GetMarket() == foundation::kMarketForex;
+    m_forex = api->Traits().currencyPairs;
     list.setColumnCount(3);
     list.setHeaderLabels({QStringLiteral("Symbol Name"), QStringLiteral("Symbol"),
                           m_forex ? QStringLiteral("Forex") : QStringLiteral("Futures")});

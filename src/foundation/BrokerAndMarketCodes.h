@@ -1,7 +1,8 @@
 #pragma once
 
 // The two halves of a connection profile's type code (market << 16 | broker),
-// as every layer compares them.
+// as the profiles store them. Only the choice of a back-end, the login and
+// MarketTraitsOf read them; every other layer reads the traits.
 namespace foundation {
 
 inline constexpr int kMarketForex = 1;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/ProcessBinding.h"
 
 namespace indicators {
@@ -19,7 +18,7 @@ double IndicatorChart::PriceStep() const {
         return 0.0;
     }
     const double step = pipSize < 0.0 ? 1.0 / -pipSize : pipSize;
-    return market == foundation::kMarketForex ? step / 10 : step;
+    return step / priceStepDivisor;
 }
 
 double RoundToStep(double value, double step) {

@@ -28,14 +28,14 @@ struct IndicatorChart {
     // The symbol's price step as the trading interface gives it: -n stands
     // for 1/n; 0 while unknown.
     double pipSize = 0.0;
-    int market = 0;     // the connection's market; foundation::kMarketForex quotes a tenth of the step
-    int dayChange = 0;  // hhmm at which the symbol's trading day ends
+    int priceStepDivisor = 1;  // the connection's MarketTraits::priceStepDivisor
+    int dayChange = 0;         // hhmm at which the symbol's trading day ends
     // The symbol's data set (its report records); null when unknown. Valid
     // like the series.
     const TRAPI::BaseData* dataSet = nullptr;
 
-    // The step prices are rounded to: 1/n for a pip size of -n, a tenth of
-    // it on a forex connection; 0 when there is none.
+    // The step prices are rounded to: 1/n for a pip size of -n, divided by
+    // the connection's divisor; 0 when there is none.
     double PriceStep() const;
 };
 

@@ -144,8 +144,8 @@ void Indicator_SEAS::Calculate(std::uint32_t chartId) {
     }
     RowsKey key;
     key.brokerSymbol = std::move(brokerSymbol);
-    key.market = history->GetMarket();
-    if (key.market != SeasonalHistory::kFutures) {
+    key.contracts = history->Traits().contracts;
+    if (!key.contracts) {
         key.serverYear = history->GetServerTime().GetYear();
     }
     key.settings = m_settings.ForStudy();
@@ -169,7 +169,7 @@ void Indicator_SEAS::ComputeRows(SeasonalHistory& history, RowsKey key) {
         }
     }
 
-    const bool futures = key.market == SeasonalHistory::kFutures;
+    const bool futures = key.contracts;
     const long long contractYear = FuturesSymbolParts::Split(key.brokerSymbol).year;
     const int firstYear = days.empty() ? 0 : days.front().year;
     // A bar is decided once a pass gave it values, or found it in the

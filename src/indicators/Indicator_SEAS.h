@@ -155,7 +155,7 @@ private:
     // What a computation's rows depend on besides the past years' data.
     struct RowsKey {
         std::string brokerSymbol;
-        int market = 0;
+        bool contracts = false;  // MarketTraits::contracts
         int serverYear = 0;
         SeasonalSettings settings;
         std::vector<BarDay> days;

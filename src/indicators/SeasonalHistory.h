@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MarketTraits.h"
 #include "marketdata/DataSetRecords.h"
 #include "platform/OleDate.h"
 
@@ -17,14 +18,11 @@ namespace indicators {
 // Called on the GUI thread while a seasonal indicator computes.
 class SeasonalHistory {
 public:
-    static constexpr int kForex = 1;
-    static constexpr int kStocks = 2;
-    static constexpr int kFutures = 3;
-
     virtual ~SeasonalHistory() = default;
 
-    // The connection profile's market: 1 forex, 2 stocks, 3 futures.
-    virtual int GetMarket() const = 0;
+    // What the connection decides: whether past contracts or past years of
+    // a symbol are named.
+    virtual foundation::MarketTraits Traits() const = 0;
     virtual plat::OleDate GetServerTime() const = 0;
     // The symbol the chart shows; empty when there is no such chart.
     virtual std::string ChartSymbol(std::uint32_t chartId) const = 0;

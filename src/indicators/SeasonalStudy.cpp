@@ -116,22 +116,17 @@ int SeasonalStudy::Load(SeasonalHistory& history, const std::string& symbol, con
     std::string root;
     std::string suffix;
     long long year = 0;
-    switch (history.GetMarket()) {
-        case SeasonalHistory::kForex:
-        case SeasonalHistory::kStocks:
-            root = symbol;
-            year = history.GetServerTime().GetYear();
-            break;
-        case SeasonalHistory::kFutures: {
-            FuturesSymbolParts parts = FuturesSymbolParts::Split(symbol);
-            root = std::move(parts.root);
-            suffix = std::move(parts.suffix);
-            year = parts.year;
-            break;
-        }
-        default:
-            named = false;
-            break;
+    const foundation::MarketTraits traits = history.Traits();
+    if (traits.contracts) {
+        FuturesSymbolParts parts = FuturesSymbolParts::Split(symbol);
+        root = std::move(parts.root);
+        suffix = std::move(parts.suffix);
+        year = parts.year;
+    } else if (traits.pastYears) {
+        root = symbol;
+        year = history.GetServerTime().GetYear();
+    } else {
+        named = false;
     }
     year -= static_cast<long long>(attempt) + 1;
 

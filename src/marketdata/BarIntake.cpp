@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
@@ -330,7 +329,7 @@ bool DrawnData::InsertBar(int targetMinutes, int sourceMinutes, const PriceSerie
         ResetIndicator(0xFFFFFFFFu, -1, -1, 0, true);
         return true;
     }
-    if (!RebuildByTime(targetMinutes, sourceMinutes, from, source, owner->GetBrokerCode())) {
+    if (!RebuildByTime(targetMinutes, sourceMinutes, from, source, owner->Traits().badWeekendDailyBars)) {
         // Nothing to build from: the series changed only if bars were dropped.
         if (dropped) {
             ResetIndicator(0xFFFFFFFFu, -1, -1, 0, true);
@@ -372,7 +371,7 @@ void DrawnData::RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::
 }
 
 bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries::const_iterator from,
-                              const PriceSeries& source, unsigned broker) {
+                              const PriceSeries& source, bool badWeekendDailyBars) {
     const bool seeding = m_bars.empty() && from != source.end();
     if (seeding) {
         // Intraday series start on a whole hour when the source has one.
@@ -397,8 +396,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
         m_bars.back().SetDate(PeriodDate(m_bars.back().GetDate(), targetMinutes));
     }
 
-    const bool forexDaily =
-        broker == static_cast<unsigned>(foundation::kBrokerForex) && targetMinutes == 1440;
+    const bool dropWeekends = badWeekendDailyBars && targetMinutes == 1440;
     const double forexCutoff = plat::OleDate(2001, 12, 1).Raw();
     const double step = targetMinutes / kMinutesPerDay;
     double last = m_bars.back().GetDate();
@@ -407,7 +405,7 @@ bool DrawnData::RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries:
         const double when = from->first;
         const PriceRecord& record = from->second;
         const int weekday = plat::OleDate(when).GetDayOfWeek();
-        if (forexDaily && (when == forexCutoff || (when > forexCutoff && (weekday == 6 || weekday == 7)))) {
+        if (dropWeekends && (when == forexCutoff || (when > forexCutoff && (weekday == 6 || weekday == 7)))) {
             DebugTrace("Discarded, bad data\n");
             continue;
         }

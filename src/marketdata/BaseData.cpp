@@ -300,7 +300,7 @@ std::pair<DrawnData*, bool> BaseData::FindOrAddDrawnSeries(int minutes) {
         // The market decides where a Sunday counts in the series' dates.
         if (m_owner) {
             SessionCalendar calendar = drawn.GetSessionCalendar();
-            calendar.SetMarket(static_cast<unsigned>(m_owner->GetMarket()));
+            calendar.SetSundayOpensWeek(m_owner->Traits().sundayOpensWeek);
             drawn.SetSessionCalendar(calendar);
         }
     }

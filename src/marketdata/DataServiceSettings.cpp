@@ -46,8 +46,8 @@ std::optional<std::string> DataServiceSettings::HostOf(int mode) const {
     return hosts[static_cast<std::size_t>(mode)];
 }
 
-std::uint16_t DataServiceSettings::PortOf(int market) const {
-    return market == 1 ? forexPort : otherPort;
+std::uint16_t DataServiceSettings::PortOf(bool currencyPairs) const {
+    return currencyPairs ? forexPort : otherPort;
 }
 
 }  // namespace marketdata

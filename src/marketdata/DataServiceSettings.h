@@ -47,8 +47,9 @@ struct DataServiceSettings {
 
     // The host of mode 0 or 1; nullopt for any other mode.
     std::optional<std::string> HostOf(int mode) const;
-    // 60191 (or its setting) for the forex market, 60190 for every other.
-    std::uint16_t PortOf(int market) const;
+    // 60191 (or its setting) for a market of currency pairs
+    // (MarketTraits::currencyPairs), 60190 for every other.
+    std::uint16_t PortOf(bool currencyPairs) const;
 };
 
 }  // namespace marketdata

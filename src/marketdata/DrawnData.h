@@ -264,7 +264,7 @@ private:
     void StartBar(const plat::OleDate& date, const QuoteTick& quote);
     void RebuildRangeBars(PriceSeries::const_iterator from, PriceSeries::const_iterator to, double pip);
     bool RebuildByTime(int targetMinutes, int sourceMinutes, PriceSeries::const_iterator from,
-                       const PriceSeries& source, unsigned broker);
+                       const PriceSeries& source, bool badWeekendDailyBars);
     void RecomputeSmoothedRows();
     // Appends to the bars, their room made ahead and mapped at once
     // (plat::ReserveRows): a long series then takes new bars without faults.

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/Epoch.h"
@@ -64,7 +63,7 @@ HistoryRequests::HistoryRequests(QmdClient& client, TradingDataServices& service
 bool HistoryRequests::ScheduleHistoryRequest(std::shared_ptr<BaseData> set, int baseInterval,
                                              int drawnInterval) {
     JobScheduler* pool = nullptr;
-    if (m_client.Trading().GetMarket() == foundation::kMarketForex || baseInterval == BaseData::TICKS ||
+    if (m_client.Trading().Traits().currencyPairs || baseInterval == BaseData::TICKS ||
         IsDailyOrLonger(baseInterval)) {
         pool = &m_dailyPool;
     } else if (IsIntraday(baseInterval)) {
@@ -125,11 +124,11 @@ std::int32_t HistoryRequests::DaysSince(const plat::OleDate& start, const plat::
 
 void HistoryRequests::RequestDailyHistory(const std::shared_ptr<BaseData>& set, const plat::OleDate& start) {
     set->SetSeriesState(BaseData::DAILY, BaseData::kStateReceiving, start);
-    const bool forex = m_client.Trading().GetMarket() == foundation::kMarketForex;
-    const std::string symbol = forex ? BaseData::WireSymbol(set->GetSymbol()) : set->GetSymbol();
+    const bool pairs = m_client.Trading().Traits().currencyPairs;
+    const std::string symbol = pairs ? BaseData::WireSymbol(set->GetSymbol()) : set->GetSymbol();
     std::optional<QMDRequest> request;
     // Replies to an empty symbol would name no set, so the series would never complete.
-    if (!symbol.empty() && forex) {
+    if (!symbol.empty() && pairs) {
         request = MakeForexDailyHistoryRequest(symbol, start.GetYear(), start.GetMonth(), start.GetDay(),
                                                start.GetHour(), start.GetMinute());
     } else if (!symbol.empty()) {

@@ -152,14 +152,14 @@ void QMDRespondWorker::ResendOrFail(const PostedRequest& unanswered) {
     const bool daily =
         IsKind(request, QMDRequestKind::DAILYHISTORY) || IsKind(request, QMDRequestKind::PLYXDAILYHISTORY);
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(request.Symbol(), ForexMarket()), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(request.Symbol(), CurrencyPairs()), true);
     if (set) {
         ReportHistoryFailure(*set, daily ? BaseData::DAILY : BaseData::MINUTE_1, kHistoryUnanswered);
     }
 }
 
-bool QMDRespondWorker::ForexMarket() const {
-    return m_client.Trading().GetMarket() == 1;
+bool QMDRespondWorker::CurrencyPairs() const {
+    return m_client.Trading().Traits().currencyPairs;
 }
 
 void QMDRespondWorker::Apply(const QueuedReply& queued) {
@@ -202,7 +202,7 @@ void QMDRespondWorker::ApplyDailyHistory(const QueuedReply& queued) {
     const QMDReply& reply = queued.reply;
     // History requests name the pair without its slash; the set is keyed with it.
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), ForexMarket()), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), CurrencyPairs()), true);
     if (!set) {
         m_client.ErasePending(queued.connection, reply.RequestNumber());
         return;
@@ -262,7 +262,7 @@ void QMDRespondWorker::RequestQuote(const QueuedReply& queued) {
 void QMDRespondWorker::ApplyIntradayHistory(const QueuedReply& queued) {
     const QMDReply& reply = queued.reply;
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), ForexMarket()), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(AnsweredSymbol(queued), CurrencyPairs()), true);
     if (set) {
         set->SetSeriesState(BaseData::MINUTE_1, BaseData::kStateReceiving, plat::OleDate(1970, 1, 1));
         if (reply.Status() == 0) {
@@ -295,11 +295,11 @@ void QMDRespondWorker::ApplyQuoteReply(const QMDReply& reply, const std::string&
         return;
     }
     const QMDQuoteBlock block = reply.Quote();
-    const bool forex = ForexMarket();
+    const bool pairs = CurrencyPairs();
     int year = 0;
     int month = 0;
     int day = 0;
-    if (forex) {
+    if (pairs) {
         year = 2000 + block.bytes170[2];
         month = block.bytes170[3];
         day = block.bytes170[4];
@@ -330,7 +330,7 @@ void QMDRespondWorker::ApplyQuoteReply(const QMDReply& reply, const std::string&
     // The set is found by the same key as the history's, so a forex pair's
     // quote and bars meet in one set whichever broker serves the market.
     const std::shared_ptr<BaseData> set =
-        m_services.FindSymbolData(BaseData::CanonicalSymbol(symbol, forex), true);
+        m_services.FindSymbolData(BaseData::CanonicalSymbol(symbol, pairs), true);
     if (set) {
         set->AddQuote(quote);
     }

@@ -74,7 +74,7 @@ private:
     void ApplyFuturesHistory(const QueuedReply& queued);
     void RequestQuote(const QueuedReply& queued);
     void ResendOrFail(const PostedRequest& unanswered);
-    bool ForexMarket() const;
+    bool CurrencyPairs() const;
 
     QmdClient& m_client;
     TradingDataServices& m_services;

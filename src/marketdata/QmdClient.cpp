@@ -135,7 +135,7 @@ bool QmdClient::Post(const PostedRequest& posted) {
         m_connecting = fresh;
     }
     const QmdConnection::ConnectResult connected =
-        fresh->Connect(*host, m_settings.PortOf(m_trading.GetMarket()), m_settings.connectTimeout);
+        fresh->Connect(*host, m_settings.PortOf(m_trading.Traits().currencyPairs), m_settings.connectTimeout);
     {
         std::lock_guard currentLock(m_currentMutex);
         m_connecting.reset();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/MarketTraits.h"
 #include "platform/OleDate.h"
 
 namespace marketdata {
@@ -22,9 +23,8 @@ public:
     // True when cached indicators are reset after every quote, not only
     // when a new bar starts.
     virtual bool DynamicIndicatorUpdates() = 0;
-    // The connection profile's broker code (1 simulator, 2 forex broker,
-    // 3 stock broker, 4 futures broker).
-    virtual unsigned GetBrokerCode() = 0;
+    // What the connection's market and broker decide, built once.
+    virtual const foundation::MarketTraits& Traits() const = 0;
 };
 
 // Replaces the current owner (null unbinds) and answers the previous one.

@@ -4,8 +4,6 @@
 #include <climits>
 #include <stdexcept>
 
-#include "foundation/BrokerAndMarketCodes.h"
-
 namespace {
 
 constexpr int kSunday = 1;
@@ -91,7 +89,7 @@ int SessionCalendar::TradingDaysBetween(const plat::OleDate& first, const plat::
     if (secondWeekday == kSaturday) {
         q -= 1;
     } else if (secondWeekday == kSunday) {
-        q -= m_market == foundation::kMarketStocks ? 2 : 1;
+        q -= m_sundayOpensWeek ? 1 : 2;
     }
     return ClampToInt(q - offset);
 }

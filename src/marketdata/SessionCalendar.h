@@ -17,9 +17,9 @@ public:
     // that is below one minute (a session that ends before it starts, or a
     // date that is not valid), since every step divides by it.
     void Init(const plat::OleDate& start, const plat::OleDate& end);
-    // The market of the trading interface's connection profile (1 forex,
-    // 2 stocks, 3 futures); it decides only where a Sunday counts.
-    void SetMarket(unsigned market) { m_market = market; }
+    // Whether a week's sessions open on its Sunday (MarketTraits); it
+    // decides only where a Sunday counts.
+    void SetSundayOpensWeek(bool opens) { m_sundayOpensWeek = opens; }
 
     int GetSessionMinutes() const { return m_sessionMinutes; }
 
@@ -29,8 +29,8 @@ public:
     // the following Monday 1; negative when second is earlier.
     int WeeksBetween(const plat::OleDate& first, const plat::OleDate& second) const;
     // Trading days between the two days. A Saturday as second counts as the
-    // Friday before it, a Sunday as the Friday before it (stocks) or the
-    // Monday after it (other markets). As first, a Saturday stands after the
+    // Friday before it, a Sunday as the Monday after it where the week opens
+    // on Sunday, else as the Friday before it. As first, a Saturday stands after the
     // Friday and a Sunday before the Monday. Negative when second's day is
     // earlier.
     int TradingDaysBetween(const plat::OleDate& first, const plat::OleDate& second) const;
@@ -55,5 +55,5 @@ private:
     int m_sessionMinutes = 0;
     plat::OleDateSpan m_startTime;
     plat::OleDateSpan m_endTime;
-    unsigned m_market = 0;
+    bool m_sundayOpensWeek = true;
 };

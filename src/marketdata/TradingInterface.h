@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/MarketTraits.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 
@@ -39,8 +40,11 @@ public:
     // thread: an implementation records and posts, and never waits on the
     // client's threads nor stops them from inside the call.
 
-    // The connection profile's market: 1 forex, 2 stocks, 3 futures.
+    // The connection profile's market: 1 forex, 2 stocks, 3 futures, as the
+    // data service's logon names it.
     virtual int GetMarket() const = 0;
+    // What the connection's market and broker decide, built once.
+    virtual const foundation::MarketTraits& Traits() const = 0;
     // The online status (95 to 103) with its notifications; 95 and 97 to 100
     // end the data connection, which the implementation asks for by posting,
     // and the GUI thread then calls QmdClient::StopQMDThreads.

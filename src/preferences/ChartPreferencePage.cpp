@@ -5,7 +5,6 @@
 #include <string>
 
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/ChartPreferencePageTemplate.h"
@@ -130,9 +129,9 @@ const prefs::PageDefinition kDefinition{
     kSpins,
 };
 
-bool OnForexMarket() {
+bool QuotesBidAskRows() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
+    return api && api->Traits().bidAskRows;
 }
 
 std::string Ordinal(int day) {
@@ -225,9 +224,9 @@ bool ChartPreferencePage::OnInitDialog() {
     }
     years.AddString("End or Year");
 
-    const bool forex = OnForexMarket();
+    const bool rows = QuotesBidAskRows();
     for (const int id : {kDisplayRowList, kBidAskState, kBidAskColor}) {
-        ShowWindow(id, forex ? SW_SHOW : SW_HIDE);
+        ShowWindow(id, rows ? SW_SHOW : SW_HIDE);
     }
     return true;
 }
@@ -236,10 +235,10 @@ void ChartPreferencePage::OnSize(UINT sizeType, int cx, int cy) {
     PreferencePage::OnSize(sizeType, cx, cy);
     QWidget* chartType = GetDlgItem(kChartType);
     QWidget* row = GetDlgItem(kDisplayRowList);
-    if (!chartType || !row || !OnForexMarket()) {
+    if (!chartType || !row || !QuotesBidAskRows()) {
         return;
     }
-    // The price row list shares the chart type's row on the forex market.
+    // The price row list shares the chart type's row where it is shown.
     QRect place = chartType->geometry();
     place.setRight(row->geometry().left() - 4 - 1);
     chartType->setGeometry(place);

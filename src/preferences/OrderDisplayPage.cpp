@@ -9,7 +9,6 @@
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPreferencePageValues.h"
 #include "preferences/DocumentPageServices.h"
@@ -151,9 +150,9 @@ const prefs::PageDefinition kDefinition{
     "Update All Orders",
 };
 
-bool OnForexMarket() {
+bool CountsPips() {
     const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketForex;
+    return api && api->Traits().distanceUnit == foundation::DistanceUnit::kPip;
 }
 
 const TextControls* TextOfUnit(int id) {
@@ -230,7 +229,7 @@ bool OrderDisplayPage::OnInitDialog() {
     }
     PutFontStyleIcons(*this, 1434, 1085);
     PutFontStyleIcons(*this, 1435, 1482);
-    const char* pips = OnForexMarket() ? "pips" : "pts";
+    const char* pips = CountsPips() ? "pips" : "pts";
     SetDlgItemText(kBoxText.units[2], pips);
     SetDlgItemText(kLineText.units[2], pips);
     return true;

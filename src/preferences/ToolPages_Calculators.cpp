@@ -6,7 +6,6 @@
 #include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool_Line.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "platform/StrFormat.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
@@ -218,13 +217,14 @@ protected:
     bool OnInitDialog() override {
         ToolPage::OnInitDialog();
         const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-        const int market = api ? api->GetMarket() : foundation::kMarketForex;
-        if (market == foundation::kMarketStocks) {
+        const foundation::DistanceUnit unit =
+            api ? api->Traits().distanceUnit : foundation::DistanceUnit::kPip;
+        if (unit == foundation::DistanceUnit::kNone) {
             ShowWindow(kPipDifference, SW_HIDE);
         } else {
             ShowWindow(kPipDifference, SW_SHOW);
             SetDlgItemText(kPipDifference,
-                           market == foundation::kMarketForex ? "Pip Difference" : "Point Difference");
+                           unit == foundation::DistanceUnit::kPip ? "Pip Difference" : "Point Difference");
         }
         return true;
     }
@@ -337,11 +337,11 @@ protected:
     bool OnInitDialog() override {
         ToolPage::OnInitDialog();
         const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-        const std::shared_ptr<TRAPI::Conn> conn = api ? api->GetConn() : nullptr;
-        const bool futures = conn && conn->GetBroker() == foundation::kBrokerFutures;
-        const bool forex = !conn || conn->GetMarket() == foundation::kMarketForex;
-        ShowWindow(kPipsUnit, futures || forex ? SW_SHOW : SW_HIDE);
-        if (futures) {
+        // The broker's points where it counts them, else the market's pips.
+        const bool points = api && api->Traits().brokerUnit == foundation::DistanceUnit::kPoint;
+        const bool pips = !api || api->Traits().distanceUnit == foundation::DistanceUnit::kPip;
+        ShowWindow(kPipsUnit, points || pips ? SW_SHOW : SW_HIDE);
+        if (points) {
             SetDlgItemText(kPipsUnit, "Points");
         }
         return true;

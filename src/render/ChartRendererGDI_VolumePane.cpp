@@ -9,7 +9,6 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/ShellColors.h"
 #include "render/ChartRendererGDI.h"
@@ -110,7 +109,7 @@ void ChartRendererGDI::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }
-    if (!m_api || !m_api->GetConn() || m_api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
+    if (!m_api || !m_api->Traits().volumeAndInterest) {
         return;
     }
     const render::PaneDrawScope pane(m_target, m_chart.get(), indicator, kVolumeType, rect,

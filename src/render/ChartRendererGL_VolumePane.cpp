@@ -13,7 +13,6 @@
 
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "gl/DrawContext.h"
 #include "marketdata/DrawnData.h"
 #include "platform/ShellColors.h"
@@ -123,7 +122,7 @@ void ChartRendererGL::DrawVOLOpenInterest(int lastBar, PaneIndicator& indicator,
     if (!m_chart || m_chart->GetTimeFrameMode() != CChart::kDailyMode) {
         return;
     }
-    if (!m_api || !m_api->GetConn() || m_api->GetConn()->GetBroker() != foundation::kBrokerFutures) {
+    if (!m_api || !m_api->Traits().volumeAndInterest) {
         return;
     }
     const render::PaneDrawScope pane(m_chart.get(), indicator, kVolumeType, {kOpenInterestPen});

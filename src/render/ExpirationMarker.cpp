@@ -1,7 +1,6 @@
 #include "render/ExpirationMarker.h"
 
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/LocaleDateText.h"
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
@@ -27,8 +26,7 @@ MarkerBand ExpirationBand(int x, int barSpacing, bool daily) {
 }
 
 bool PlaceExpirationMarker(CChart& chart, TRAPI::TradingApi& api, ExpirationMarkerPlace& place) {
-    if (!api.GetConn() || api.GetConn()->GetMarket() != foundation::kMarketFutures ||
-        chart.GetTimeFrameMode() > CChart::kDailyMode) {
+    if (!api.Traits().contracts || chart.GetTimeFrameMode() > CChart::kDailyMode) {
         return false;
     }
     const std::string symbol = chart.GetSymbol();

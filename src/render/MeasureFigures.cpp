@@ -93,7 +93,7 @@ std::optional<ToolFigure> DollarCalculatorFigure(const DrawingTool& tool, const 
     }
     const int h = scene.extent("Mg").cy;
     std::string first = scene.priceText(prices[0]);
-    if (scene.money && scene.money->forex && !tool.HasFlag(kPips)) {
+    if (scene.money && scene.money->saysBuyOrSell && !tool.HasFlag(kPips)) {
         const bool rising = s0.y > s1.y;
         first += (s0.x <= s1.x) == rising ? " Buy" : " Sell";
     }

@@ -109,12 +109,11 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
     }
     const int x = chart.TimeToX(when);
     const int y = chart.PriceToY(o.anchorPrice);
-    // A stock broker's marker is pinned to the price area's right edge (not
-    // in the OpenGL view).
-    const bool stockBroker =
-        !openGl && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
-    Marker marker = OrderMarker(o.local, o.buy, stockBroker ? area.right - s / 2 : x, y, s, openGl);
-    if (stockBroker) {
+    // Where the broker pins markers to the price area's right edge (not in
+    // the OpenGL view).
+    const bool atPriceEdge = !openGl && api->Traits().markersAtPriceEdge;
+    Marker marker = OrderMarker(o.local, o.buy, atPriceEdge ? area.right - s / 2 : x, y, s, openGl);
+    if (atPriceEdge) {
         const int hs = s / 2;
         marker.box = o.local ? RECT{area.right - 2 * hs, y - hs, area.right, y + hs}
                      : o.buy ? RECT{area.right - 2 * hs, y, area.right, y + s}
@@ -168,7 +167,7 @@ std::optional<OrderFigure> BuildOrderFigure(CChart& chart, TRAPI::TradingApi* ap
         }
         label(o.phantom->text, ghost.box);
     }
-    if (o.selected && d.showOrderArrow && !stockBroker) {
+    if (o.selected && d.showOrderArrow && !atPriceEdge) {
         over.AddBox(marker.box, outline, std::nullopt);
     }
     label(o.markerText, marker.box);

@@ -81,7 +81,7 @@ std::vector<LegendItem> BarLineTexts(const BarLineInput& input, const PriceText&
     add("  H:" + field(1));
     add("  L:" + field(2));
     add("  C:" + field(3));
-    if (input.futuresBroker) {
+    if (input.volumeAndInterest) {
         if (input.intraday) {
             add(plat::StrFormat("  Vol:%.0f  ", static_cast<double>(input.bar.GetIntradayVolume())));
         } else {

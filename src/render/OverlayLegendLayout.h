@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/WinTypes.h"
 
@@ -71,8 +70,8 @@ struct BarLineInput {
     PriceRecord bar;
     bool heikinAshi = false;
     int displayAs = 0;
-    // The volume texts belong to the futures broker only.
-    bool futuresBroker = false;
+    // The volume texts, where the broker's bars carry volume and open interest.
+    bool volumeAndInterest = false;
     bool intraday = false;
     double netChange = 0.0;
     double percentChange = 0.0;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "render/BandOverlays.h"
@@ -69,8 +68,7 @@ std::vector<LegendItem> BarLine(CChart& chart, const KOVDoc& doc, TRAPI::DrawnDa
     input.bar = *bar;
     input.heikinAshi = series.IsHeikinAshi();
     input.displayAs = prefs.VAL_CHART_FXDISP_AS;
-    input.futuresBroker =
-        api != nullptr && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerFutures;
+    input.volumeAndInterest = api != nullptr && api->Traits().volumeAndInterest;
     input.intraday = chart.GetTimeFrameMode() < CChart::kDailyMode;
     if (request.mouseX == -1 && request.mouseY == -1) {
         input.netChange = chart.GetLastNetChange();

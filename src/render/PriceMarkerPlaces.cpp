@@ -10,7 +10,6 @@
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -87,10 +86,6 @@ std::optional<BidAsk> NewestQuote(TRAPI::TradingApi& api, const std::string& sym
 }
 
 }  // namespace
-
-std::string_view PriceSign(int market) {
-    return market == foundation::kMarketForex ? std::string_view() : std::string_view("$ ");
-}
 
 std::string RulerPriceText(std::string_view sign, const std::string& interfaceText, double price,
                            int decimals) {
@@ -202,7 +197,7 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAP
 
     const std::string symbol = chart.GetSymbol();
     const int decimals = chart.GetPriceDecimals();
-    const std::string_view sign = PriceSign(api ? api->GetMarket() : 0);
+    const std::string_view sign = (api ? api->Traits() : foundation::MarketTraits{}).priceSign;
     const auto priceText = [&](double price) {
         return RulerPriceText(sign, api ? api->FormatPrice(symbol, price, decimals) : std::string(), price,
                               decimals);
@@ -240,8 +235,7 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAP
         // Bid and ask. State 2 of the setting shows their boxes without the
         // lines, as it does for the last price and the cursor.
         const int bidAsk = prefs.VAL_CHART_SHOW_BIDASK_LINE;
-        const bool gate =
-            api && (openGl ? api->GetMarket() == foundation::kMarketForex : api->HasStreamingData());
+        const bool gate = api && (openGl ? api->Traits().bidAskRows : api->HasStreamingData());
         if ((bidAsk == 1 || bidAsk == 2) && lastBar && gate) {
             const bool tickAllowed = !openGl || api->HasStreamingData();
             const std::optional<BidAsk> tick = tickAllowed ? NewestQuote(*api, symbol) : std::nullopt;

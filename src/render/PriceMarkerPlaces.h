@@ -24,10 +24,6 @@ class TradingApi;
 
 namespace render {
 
-// What stands before a price on the ruler by the connection's market: "$ ",
-// except on forex, whose rates are no sums of money and carry no sign.
-std::string_view PriceSign(int market);
-
 // The sign and the trading interface's text of the price; where the
 // interface gives no text (none, or an empty one), the price in fixed point
 // at the decimals (none below 0).
@@ -137,7 +133,7 @@ struct PriceMarkerLayout {
 // views differ in when the bid and ask show and where their prices come
 // from: the GDI view while the trading interface streams data, its newest
 // quote tick or else the user's pip spread about the marker price; the
-// OpenGL view on a forex connection, the tick only while the interface
+// OpenGL view where the market quotes bid and ask rows, the tick only while the interface
 // streams data, else the spread.
 PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAPI::TradingApi* api,
                                      int mouseX, int mouseY, bool openGl, const RulerTextExtent& extent);

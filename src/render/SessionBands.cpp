@@ -4,7 +4,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 
@@ -78,7 +77,7 @@ bool TimeZonesShown(const CChart& chart, const TRAPI::TradingApi* api) {
     if (!chart.GetPreferences().BOOL_OVERLAY_SHOW_T_ZONE || !chart.IsIntraday()) {
         return false;
     }
-    return api && !(api->GetConn() && api->GetConn()->GetMarket() == foundation::kMarketFutures);
+    return api && api->Traits().timeZonesDrawn;
 }
 
 std::array<std::vector<Band>, kSessionCount> ChartSessionBands(CChart& chart, int rightEdge) {

@@ -118,7 +118,9 @@ struct ToolMoney {
     std::function<double(double)> moneyToPips;
     // What the return on margin divides by.
     double dayMargin = 0.0;
-    bool forex = false;
+    // The first price's label says whether the move buys or sells
+    // (MarketTraits::currencyPairs).
+    bool saysBuyOrSell = false;
 };
 
 // What the bars between two bar dates did: how many bars from the one to

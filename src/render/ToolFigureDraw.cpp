@@ -228,7 +228,7 @@ std::uint64_t MarketStateOf(CChart& chart, int rowChoice, TRAPI::TradingApi* api
         state.Add(Bits(api->PriceToMoney(symbol, 1.0)));
         state.Add(Bits(api->MoneyToPoints(symbol, 1.0)));
         state.Add(Bits(api->GetReturnBase(symbol)));
-        state.Add(api->GetMarket());
+        state.Add(api->Traits().currencyPairs ? 1 : 0);
     }
     return state.Value();
 }
@@ -272,7 +272,7 @@ ChartToolScene::ChartToolScene(CChart& chart, std::shared_ptr<TRAPI::TradingApi>
         };
         money.moneyToPips = [api, symbol](double value) { return api->MoneyToPoints(symbol, value); };
         money.dayMargin = api->GetReturnBase(symbol);
-        money.forex = api->GetMarket() == 1;
+        money.saysBuyOrSell = api->Traits().currencyPairs;
         m_scene.money = std::move(money);
     }
     const int rowChoice = chart.GetPreferences().VAL_CHART_FXDISP_AS;

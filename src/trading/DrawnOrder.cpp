@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "trading/AcctTableRecords.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kStopKind = static_cast<int>(OrderKind::Stop);
 constexpr int kLimitKind = static_cast<int>(OrderKind::Limit);
-// GetBrokerCode of the forex broker: its amounts are pips, the others' points.
 
 bool IsTrailKind(int kind) {
     return kind >= 1 && kind <= 9;
@@ -43,8 +41,9 @@ std::string Printed(const char* format, double value) {
     return buffer;
 }
 
-bool IsForex(TradingApi* api) {
-    return api == nullptr || api->GetBrokerCode() == foundation::kBrokerForex;
+// Trailing amounts count pips where the broker does (and with no broker), else points.
+bool CountsPips(TradingApi* api) {
+    return api == nullptr || api->Traits().brokerUnit == foundation::DistanceUnit::kPip;
 }
 
 // The trailing part of an "AT-" item for a leg's kind and amount.
@@ -65,7 +64,7 @@ std::string TrailingText(int kind, double amount, TradingApi* api) {
         case 7:
             return "TRV";
         case 8:
-            return StreamText(amount) + (IsForex(api) ? " Pips" : " Pts");
+            return StreamText(amount) + (CountsPips(api) ? " Pips" : " Pts");
         case 9:
             return StreamText(amount) + " Bars w/ Filter";
         default:
@@ -114,7 +113,7 @@ std::string ProfitText(TradingApi& api, const std::string& symbol, double d, int
     const double money = api.PriceToMoney(symbol, d);
     if (items & kProfitInPips) {
         const double points = api.MoneyToPoints(symbol, money);
-        return IsForex(&api) ? Printed(" %.1f pips", points) : Printed(" %.0f pts", points);
+        return CountsPips(&api) ? Printed(" %.1f pips", points) : Printed(" %.0f pts", points);
     }
     if (items & kProfitInPercent) {
         const double base = api.GetReturnBase(symbol);

@@ -33,6 +33,7 @@ std::string MakeOrderTag() {
 
 TradingApi::TradingApi(std::shared_ptr<Conn> conn, int tableCount, marketdata::DataServiceSettings settings)
     : m_conn(CheckedConn(std::move(conn))),
+      m_traits(foundation::MarketTraitsOf(m_conn->GetMarket(), m_conn->GetBroker())),
       m_acctTables(tableCount),
       m_qmdClient(std::make_unique<marketdata::QmdClient>(*this, std::move(settings))) {
     m_dynamicIndicatorUpdates = kDynamicIndicatorUpdatesSetting.Read() != 0;
@@ -395,10 +396,6 @@ void TradingApi::ForwardPulseReply(const QMDReply& reply) {
 
 bool TradingApi::DynamicIndicatorUpdates() {
     return m_dynamicIndicatorUpdates;
-}
-
-unsigned TradingApi::GetBrokerCode() {
-    return static_cast<unsigned>(m_conn->GetBroker());
 }
 
 }  // namespace TRAPI

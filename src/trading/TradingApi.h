@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/MarketTraits.h"
 #include "marketdata/DataServiceSettings.h"
 #include "marketdata/DataSetRecords.h"
 #include "marketdata/FuturesServices.h"
@@ -388,6 +389,9 @@ public:
     void SetSymbolListWindow(HWND window);
     HWND GetSymbolListWindow() const;
     const std::shared_ptr<Conn>& GetConn() const { return m_conn; }
+    // What the connection's market and broker decide, built once from its
+    // profile; every layer reads these instead of the codes.
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
     // The lock of every back-end's orders: code outside the back-ends that
     // reads order fields (the chart's order layers) holds it meanwhile.
     std::recursive_mutex& OrdersMutex() const { return m_localOrders.Mutex(); }
@@ -438,7 +442,6 @@ public:
 
     // --- marketdata::SeriesOwner.
     bool DynamicIndicatorUpdates() override;
-    unsigned GetBrokerCode() override;
 
     // --- marketdata::TradingDataServices.
     void ApplySymbolSpecReply(const QMDReply& reply) override;
@@ -475,6 +478,7 @@ private:
     std::shared_ptr<DrawnData> BarSeries(const std::string& symbol, int minutes, bool askAgainIfFailed);
 
     const std::shared_ptr<Conn> m_conn;
+    const foundation::MarketTraits m_traits;
     AccountTables m_acctTables;
     LocalOrderBook m_localOrders;
     mutable std::mutex m_windowsLock;

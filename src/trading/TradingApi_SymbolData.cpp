@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/HistoryRequests.h"
@@ -134,7 +133,7 @@ std::shared_ptr<DrawnData> TradingApi::BarSeries(const std::string& symbol, int 
 
 void TradingApi::ReleaseSymbolData(const std::string& symbol) {
     UnsubscribeData(symbol);
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
+    const std::string key = BaseData::CanonicalSymbol(symbol, m_traits.currencyPairs);
     std::shared_ptr<BaseData> set;
     {
         std::lock_guard lock(m_symbolDataLock);
@@ -157,7 +156,7 @@ void TradingApi::ReleaseSymbolData(const std::string& symbol) {
 
 std::shared_ptr<BaseData> TradingApi::FindSymbolData(const std::string& symbol, bool create) {
     // Charts may name a pair without its slash; the replies' sets carry it.
-    const std::string key = BaseData::CanonicalSymbol(symbol, GetMarket() == foundation::kMarketForex);
+    const std::string key = BaseData::CanonicalSymbol(symbol, m_traits.currencyPairs);
     {
         std::lock_guard lock(m_symbolDataLock);
         const auto found = m_symbolData.find(key);

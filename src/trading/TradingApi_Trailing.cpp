@@ -1,7 +1,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "trading/DrawnOrder.h"
@@ -83,7 +82,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         if (order->GetStopPrice() != 0.0) {
             drawn.SetStopPrice(order->GetStopPrice() + shift);
         }
-        if (order->GetLimitPrice() != 0.0 && GetConn()->GetMarket() != foundation::kMarketFutures) {
+        if (order->GetLimitPrice() != 0.0 && Traits().limitTrailsEntry) {
             drawn.SetLimitPrice(order->GetLimitPrice() + shift);
         }
     }

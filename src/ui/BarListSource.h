@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/MarketTraits.h"
+
 class PriceRecord;
 
 namespace TRAPI {
@@ -32,8 +34,9 @@ public:
     // The active chart; nullopt without one, or when the document has no
     // current chart.
     virtual std::optional<Chart> ActiveChart() = 0;
-    // The market of the current back-end's connection: 1 forex, 2 stocks, 3 futures.
-    virtual int GetMarket() const = 0;
+    // What the current back-end's connection decides; a default record
+    // without one.
+    virtual foundation::MarketTraits Traits() const = 0;
     // Redraws the active chart's views after a bar changed.
     virtual void RefreshViews() = 0;
     // The text of one column of the bar at row (the bar's index in the series).

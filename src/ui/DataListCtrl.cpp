@@ -9,7 +9,6 @@
 #include <optional>
 #include <set>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -211,8 +210,7 @@ std::string DataListCtrl::GetItemText(int row, int column) const {
 }
 
 bool DataListCtrl::IsEditableColumn(int column) const {
-    const int last =
-        m_source && m_source->GetMarket() == foundation::kMarketFutures ? kInterestColumn : kCloseColumn;
+    const int last = m_source && m_source->Traits().contracts ? kInterestColumn : kCloseColumn;
     // Only a bar field's own column: where the list has no volume or open
     // interest column, an indicator's column stands at that index.
     constexpr std::string_view kFieldTitles[] = {"Open", "High", "Low", "Close", "Volume", "OI"};

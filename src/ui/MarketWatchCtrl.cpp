@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/GdiBitmap.h"
@@ -91,7 +90,7 @@ bool MarketWatchCtrl::DrawPanel(plat::GdiCanvas& dc, const RECT& item) {
         return false;
     }
     const int decimals = chart->priceDecimals;
-    const bool forex = m_source->GetBroker() == foundation::kBrokerForex;
+    const bool showsSpread = m_source->Traits().watchSpread;
     const std::shared_ptr<TRAPI::BaseData> set = m_source->FindSymbolData(chart->symbol);
 
     const int saved = dc.SaveDC();
@@ -101,7 +100,7 @@ bool MarketWatchCtrl::DrawPanel(plat::GdiCanvas& dc, const RECT& item) {
     const int h = measure.cy;
     const int titleHeight = static_cast<int>(1.25 * h);
     const int plotRight = item.right - w - kLabelGap;
-    const int lowerLimit = forex ? static_cast<int>(item.bottom - 1.25 * h) : item.bottom;
+    const int lowerLimit = showsSpread ? static_cast<int>(item.bottom - 1.25 * h) : item.bottom;
     const Plot plot{item.left, item.top + titleHeight, plotRight, lowerLimit - kLabelGap};
 
     // Black box, opaque texts: every label covers the lines beneath it.
@@ -205,7 +204,7 @@ bool MarketWatchCtrl::DrawPanel(plat::GdiCanvas& dc, const RECT& item) {
         }
         dc.SelectPen(oldPen);
 
-        if (forex) {
+        if (showsSpread) {
             const long long current = Tenths((newest.ask - newest.bid) * pipScale);
             const long long average = Tenths(spreadSum / (spreadCount == 0 ? 1 : spreadCount));
             RECT strip{item.left + 2, lowerLimit, plot.right, item.bottom};

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "foundation/MarketTraits.h"
+
 namespace TRAPI {
 class BaseData;
 }
@@ -22,8 +24,9 @@ public:
 
     // nullopt without an active document or without an active chart.
     virtual std::optional<Chart> ActiveChart() = 0;
-    // The broker code of the current back-end's connection.
-    virtual int GetBroker() const = 0;
+    // What the current back-end's connection decides; a default record
+    // without one.
+    virtual foundation::MarketTraits Traits() const = 0;
     // The symbol's data set, found or created.
     virtual std::shared_ptr<TRAPI::BaseData> FindSymbolData(const std::string& symbol) = 0;
     virtual std::string FormatPrice(const std::string& symbol, double price, int decimals) = 0;

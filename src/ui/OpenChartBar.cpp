@@ -4,7 +4,6 @@
 #include <QResizeEvent>
 #include <QValidator>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "ui/ComboControls.h"
 #include "ui/SymbolDropBox.h"
 #include "ui/SymbolSource.h"
@@ -59,7 +58,7 @@ void OpenChartBar::ClearSymbol() {
 }
 
 bool OpenChartBar::IsFutures() const {
-    return m_source && m_source->GetMarket() == foundation::kMarketFutures;
+    return m_source && m_source->Traits().contracts;
 }
 
 bool OpenChartBar::OnInitDialog() {
@@ -122,7 +121,7 @@ void OpenChartBar::OnGroupDropDown() {
     groups.ResetContent();
     Combo(IDC_BAR_SUBGROUP).ResetContent();
     SymbolBox().ResetContent();
-    if (!m_source || m_source->GetBroker() != foundation::kBrokerFutures) {
+    if (!m_source || !m_source->Traits().symbolGroups) {
         return;
     }
     int added = 0;

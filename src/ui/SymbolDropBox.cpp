@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <array>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "platform/StrFormat.h"
 #include "ui/SymbolSource.h"
@@ -29,9 +28,10 @@ void SymbolDropBox::showPopup() {
 }
 
 void SymbolDropBox::OnDropDown() {
-    if (m_source && m_source->GetMarket() == foundation::kMarketStocks) {
+    const foundation::MarketTraits traits = m_source ? m_source->Traits() : foundation::MarketTraits{};
+    if (traits.keywordLookup) {
         FillStocks();
-    } else if (m_source && m_source->GetBroker() == foundation::kBrokerFutures) {
+    } else if (traits.symbolGroups) {
         FillFutures();
     } else {
         FillForex();

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/MarketTraits.h"
+
 // What the symbol boxes and the chart-selection bar ask of the logged-in
 // connection, its trading interface and the active document. The program
 // implements it over those; without it a box behaves as for forex. Called on
@@ -13,8 +15,9 @@ class SymbolSource {
 public:
     virtual ~SymbolSource() = default;
 
-    virtual int GetMarket() const = 0;
-    virtual int GetBroker() const = 0;
+    // What the connection's market and broker decide; a default record
+    // without a connection.
+    virtual foundation::MarketTraits Traits() const = 0;
 
     // The futures broker's groups (exchanges) one by one, then "".
     virtual std::string GetFirstSymbolGroup() = 0;

@@ -37,8 +37,8 @@ DailyHistorySource::~DailyHistorySource() {
     m_wake.notify_all();
 }
 
-int DailyHistorySource::GetMarket() const {
-    return m_api->GetMarket();
+foundation::MarketTraits DailyHistorySource::Traits() const {
+    return m_api->Traits();
 }
 
 plat::OleDate DailyHistorySource::GetServerTime() const {

@@ -41,7 +41,7 @@ public:
     DailyHistorySource(const DailyHistorySource&) = delete;
     DailyHistorySource& operator=(const DailyHistorySource&) = delete;
 
-    int GetMarket() const override;
+    foundation::MarketTraits Traits() const override;
     plat::OleDate GetServerTime() const override;
     std::string ChartSymbol(std::uint32_t chartId) const override;
     std::string ToBrokerSymbol(const std::string& symbol) const override;

@@ -6,7 +6,6 @@
 #include "workspace/KOVDoc.h"
 #include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/DebugTrace.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
@@ -113,8 +112,7 @@ KOVDoc::SymbolAnswer KOVDoc::ClassifySymbol(TRAPI::TradingApi& api, const std::s
     if (answer == 0) {
         return SymbolAnswer::Unsupported;
     }
-    if (answer == kSymbolLimitAnswer && api.GetConn() &&
-        api.GetConn()->GetBroker() == foundation::kBrokerFutures) {
+    if (answer == kSymbolLimitAnswer && api.Traits().symbolLimit) {
         return SymbolAnswer::OverLimit;
     }
     return SymbolAnswer::Usable;

@@ -10,6 +10,7 @@
 #include "app/login/Stocks_Login.h"
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Edition.h"
+#include "foundation/MarketTraits.h"
 #include "foundation/RegisteredMessages.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
@@ -111,8 +112,8 @@ SimulatorLoginResult LogOnWithoutDialog(const std::shared_ptr<TRAPI::Conn>& prof
                                         marketdata::DataServiceSettings settings,
                                         std::chrono::milliseconds timeout) {
     SimulatorLoginResult result;
-    const int market = profile->GetMarket();
-    const std::string where = settings.HostOf(0).value_or("") + ":" + std::to_string(settings.PortOf(market));
+    const bool pairs = foundation::MarketTraitsOf(profile->GetMarket(), profile->GetBroker()).currencyPairs;
+    const std::string where = settings.HostOf(0).value_or("") + ":" + std::to_string(settings.PortOf(pairs));
     std::shared_ptr<TRAPI::TradingApi> api =
         TRAPI::CreateTradingApi(profile, std::move(settings), result.error);
     if (!api) {

@@ -52,17 +52,18 @@ TEST(TradingRulesTest, BarStopsRoundToTheUnitBeforeTheTenths) {
         bool isLong;
         double amount;
         double pip;
-        bool forex;
+        int priceStepDivisor;
         double expected;
     } cases[] = {
         // 1.2968 / 0.00001 is 129679.999...: rounding, not truncation.
-        {1.2968, true, 2.5, 0.0001, true, 1.2963},   {1.2968, false, 2.5, 0.0001, true, 1.2973},
-        {1.2968, true, 3.0, 0.0001, true, 1.2968},   {1500.25, true, 1.2, 0.25, false, 1499.75},
-        {1500.25, false, 1.2, 0.25, false, 1500.75}, {1500.25, true, 1.2, 0.0, false, 1500.25},
+        {1.2968, true, 2.5, 0.0001, 10, 1.2963}, {1.2968, false, 2.5, 0.0001, 10, 1.2973},
+        {1.2968, true, 3.0, 0.0001, 10, 1.2968}, {1500.25, true, 1.2, 0.25, 1, 1499.75},
+        {1500.25, false, 1.2, 0.25, 1, 1500.75}, {1500.25, true, 1.2, 0.0, 1, 1500.25},
     };
     for (const auto& c : cases) {
         const autopilot::BarsBack amount = autopilot::SplitBarsBack(c.amount);
-        EXPECT_NEAR(autopilot::BarStopPrice(c.extreme, c.isLong, amount, c.pip, c.forex), c.expected, 1e-9)
+        EXPECT_NEAR(autopilot::BarStopPrice(c.extreme, c.isLong, amount, c.pip, c.priceStepDivisor),
+                    c.expected, 1e-9)
             << c.extreme << " " << c.amount;
     }
     EXPECT_EQ(autopilot::SplitBarsBack(3.2).bars, 3);

@@ -12,6 +12,7 @@
 #include "chart/ChartRegion.h"
 #include "chartview/ChartContextMenu.h"
 #include "chartview/tests/ViewTestSupport.h"
+#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/UpdateHints.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
@@ -289,7 +290,7 @@ TEST_P(ChartOrderMenuTest, TheOrderMenuKeepsWhatFitsTheOrder) {
     QMenu* menu = plat::GetSubMenu(*loaded, kOrderMenuPosition);
     ASSERT_NE(menu, nullptr);
     MenuConnection connection;
-    connection.market = c.market;
+    connection.traits = foundation::MarketTraitsOf(c.market, foundation::kBrokerSimulator);
     connection.canModifyOrders = true;
     AdjustOrderMenu(drawn, *menu, c.withChart ? chart.get() : nullptr, c.kind, connection);
     std::vector<int> kept;

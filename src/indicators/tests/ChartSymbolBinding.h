@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "indicators/IndicatorChart.h"
 #include "indicators/tests/IndicatorEngineTestSupport.h"
 
@@ -39,7 +41,8 @@ private:
 inline IndicatorChart PriceStepFacts(double pipSize, int market) {
     IndicatorChart facts;
     facts.pipSize = pipSize;
-    facts.market = market;
+    facts.priceStepDivisor =
+        foundation::MarketTraitsOf(market, foundation::kBrokerSimulator).priceStepDivisor;
     return facts;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Edition.h"
+#include "foundation/MarketTraits.h"
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/QuoteTick.h"
 
@@ -15,7 +16,10 @@ public:
     double GetPipSize(const std::string&) override { return 0.01; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
     bool DynamicIndicatorUpdates() override { return false; }
-    unsigned GetBrokerCode() override { return 1; }
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
+
+private:
+    foundation::MarketTraits m_traits;
 };
 
 plat::OleDate WalkDay(int day) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "indicators/Indicator_SEAS.h"
 #include "indicators/SeasonalHistory.h"
 #include "indicators/SeasonalStudy.h"
@@ -19,7 +21,9 @@ namespace {
 // out, with the names asked for.
 class FakeHistory : public SeasonalHistory {
 public:
-    int GetMarket() const override { return market; }
+    foundation::MarketTraits Traits() const override {
+        return foundation::MarketTraitsOf(market, foundation::kBrokerSimulator);
+    }
     plat::OleDate GetServerTime() const override { return serverTime; }
     std::string ChartSymbol(std::uint32_t /*chartId*/) const override { return chartSymbol; }
     std::string ToBrokerSymbol(const std::string& symbol) const override {
@@ -38,7 +42,7 @@ public:
         return true;
     }
 
-    int market = kFutures;
+    int market = foundation::kMarketFutures;
     plat::OleDate serverTime{2010, 6, 1};
     std::string chartSymbol = "ESZ9";
     std::string brokerSymbol = "ES2009Z";
@@ -119,11 +123,11 @@ TEST(SeasonalStudyTest, NamesGoBackOneYearAtATimeFromTheYearBefore) {
         std::vector<std::string> names;
         int result;
     } cases[] = {
-        {SeasonalHistory::kFutures, "ES2009Z", 0, {"ES2008Z", "ES2007Z", "ES2006Z", "ES2005Z"}, -3},
-        {SeasonalHistory::kFutures, "ES2009Z", 2, {"ES2006Z", "ES2005Z"}, -1},
-        {SeasonalHistory::kFutures, "6B2009M", 0, {"6B2008M"}, SeasonalStudy::kFirstYearMissing},
-        {SeasonalHistory::kForex, "EURUSD", 0, {"EURUSD2009", "EURUSD2008", "EURUSD2007", "EURUSD2006"}, -3},
-        {SeasonalHistory::kStocks, "IBM", 1, {"IBM2008"}, SeasonalStudy::kFirstYearMissing},
+        {foundation::kMarketFutures, "ES2009Z", 0, {"ES2008Z", "ES2007Z", "ES2006Z", "ES2005Z"}, -3},
+        {foundation::kMarketFutures, "ES2009Z", 2, {"ES2006Z", "ES2005Z"}, -1},
+        {foundation::kMarketFutures, "6B2009M", 0, {"6B2008M"}, SeasonalStudy::kFirstYearMissing},
+        {foundation::kMarketForex, "EURUSD", 0, {"EURUSD2009", "EURUSD2008", "EURUSD2007", "EURUSD2006"}, -3},
+        {foundation::kMarketStocks, "IBM", 1, {"IBM2008"}, SeasonalStudy::kFirstYearMissing},
         {0, "ES2009Z", 0, {""}, SeasonalStudy::kFirstYearMissing},
     };
     for (const auto& c : cases) {
@@ -589,7 +593,7 @@ TEST_F(SeasonalTest, WithoutBrokerSymbolOrPastContracts) {
 // Forex and stock charts make one pass per calendar year of bars, newest
 // first; every bar reads its own year's pass, whatever the order of passes.
 TEST_F(SeasonalTest, ForexBarsReadTheirOwnYearsPass) {
-    history->market = SeasonalHistory::kForex;
+    history->market = foundation::kMarketForex;
     history->chartSymbol = "EURUSD";
     history->brokerSymbol = "EURUSD";
     for (int year = 2004; year <= 2009; ++year) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/QuoteTick.h"
 #include "marketdata/tests/SeriesFakes.h"
@@ -295,7 +296,7 @@ TEST_F(BarIntakeTest, RecordsOfOneSessionGiveItsOpenInterestOnce) {
 }
 
 TEST_F(BarIntakeTest, ForexDailyRebuildDiscardsWeekendRecordsAfterDecember2001) {
-    binding.owner->broker = foundation::kBrokerForex;
+    binding.owner->traits = foundation::MarketTraitsOf(foundation::kMarketForex, foundation::kBrokerForex);
     struct Case {
         plat::OleDate thursday, friday, monday;
         int bars;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/ServerCacheFile.h"
 #include "marketdata/tests/DataSetTestSupport.h"
@@ -95,7 +97,7 @@ TEST_F(DataSetFixture, DrawnSeriesCountASundayByTheOwnersMarket) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.market);
-        m_api->m_market = c.market;
+        m_api->m_traits = foundation::MarketTraitsOf(c.market, foundation::kBrokerSimulator);
         BaseData set("IBM", m_api.get());
         TRAPI::DrawnData* daily = set.FindOrAddDrawnSeries(1440).first;
         for (int day = 4; day <= 8; ++day) {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "marketdata/SeriesOwner.h"
 #include "marketdata/TradingInterface.h"
 #include "platform/OleDate.h"
@@ -43,8 +45,9 @@ public:
         m_notes.emplace_back("end " + symbol, minutes);
     }
 
-    // The data-service client's section: data-set tests use only the market.
-    int GetMarket() const override { return m_market; }
+    // The data-service client's section: data-set tests use only the traits.
+    int GetMarket() const override { return foundation::kMarketFutures; }
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
     void SetOnlineStatus(int) override {}
     void RecordOnlineStatus(int) override {}
     void OnSymbolLookupResponse(const QMDReply&) override {}
@@ -53,10 +56,10 @@ public:
 
     double GetPipSize(const std::string&) override { return 0.0001; }
     bool DynamicIndicatorUpdates() override { return false; }
-    unsigned GetBrokerCode() override { return 1; }
 
     std::string m_prefix = "SIM_";
-    int m_market = 3;
+    foundation::MarketTraits m_traits =
+        foundation::MarketTraitsOf(foundation::kMarketFutures, foundation::kBrokerSimulator);
     HWND m_window{};
     std::vector<std::pair<std::string, int>> m_notes;
 };

@@ -46,6 +46,11 @@ using TRAPI::BaseData;
 class WorkerTrading : public marketdata_test::FakeTradingInterface, public marketdata::TradingDataServices {
 public:
     int market = 2;
+    // The market of the profile; the traits follow it.
+    void SetMarket(int code) {
+        market = code;
+        m_traits = foundation::MarketTraitsOf(code, foundation::kBrokerSimulator);
+    }
     bool brokerFetchesHistory = false;
     // Set before the worker runs: the first look-up waits until it is opened.
     std::promise<void> firstLookupEntered;
@@ -294,7 +299,7 @@ TEST_F(QMDRespondWorkerTest, DailyHistoryOverSeveralRepliesFillsTheSetAndItsChar
 }
 
 TEST_F(QMDRespondWorkerTest, ForexPairTravelsWithoutItsSlashAndHistoryAndQuoteMeetInOneSet) {
-    trading->market = 1;
+    trading->SetMarket(1);
     MakeClient();
     worker->Start();
     LogOn();
@@ -377,7 +382,7 @@ TEST_F(QMDRespondWorkerTest, SeriesGoToTheirPoolAndOnlyDailySeriesAskTheDataServ
     std::size_t dailyRequests = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.market << " " << c.base);
-        trading->market = c.market;
+        trading->SetMarket(c.market);
         pools.clear();
         const std::shared_ptr<BaseData> set = std::make_shared<BaseData>("SYM", trading.get());
         EXPECT_EQ(requests->ScheduleHistoryRequest(set, c.base, c.base), c.scheduled);
@@ -397,7 +402,7 @@ TEST_F(QMDRespondWorkerTest, SeriesGoToTheirPoolAndOnlyDailySeriesAskTheDataServ
     EXPECT_EQ(server.Service().Requests().size(), dailyRequests) << "intraday series never ask the service";
 
     // A back-end that fetches history itself gets no data-service request.
-    trading->market = 2;
+    trading->SetMarket(2);
     trading->brokerFetchesHistory = true;
     const std::shared_ptr<BaseData> set = std::make_shared<BaseData>("SYM", trading.get());
     EXPECT_TRUE(requests->ScheduleHistoryRequest(set, BaseData::DAILY, 7200));
@@ -727,7 +732,7 @@ TEST_F(QMDRespondWorkerTest, RepliesAreRoutedByKind) {
 }
 
 TEST_F(QMDRespondWorkerTest, LogonCarriesProductUserWholePasswordDigestAndVersion) {
-    trading->market = 1;
+    trading->SetMarket(1);
     MakeClient();
     LogOn();
     ASSERT_EQ(trading->recordedStatuses, std::vector<int>{101});

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "StandInOptions.h"
+#include "foundation/MarketTraits.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
 #include "marketdata/TradingInterface.h"
@@ -36,6 +37,7 @@ using testing_support::MarketDataStandIn;
 class ClientTrading : public marketdata::TradingInterface {
 public:
     int market = 2;
+    foundation::MarketTraits traits;
 
     std::string GetSettingsPrefix() const override { return "SIM_"; }
     void GetSessionHours(const std::string&, int&, int&) override {}
@@ -46,6 +48,7 @@ public:
     void AddAutopilotEndText(const std::string&, int) override {}
 
     int GetMarket() const override { return market; }
+    const foundation::MarketTraits& Traits() const override { return traits; }
     void SetOnlineStatus(int code) override { Record(code); }
     void RecordOnlineStatus(int code) override { Record(-code); }  // negative: recorded without notifying
     void OnSymbolLookupResponse(const QMDReply& reply) override { Record(1000 + reply.Kind()); }

@@ -16,11 +16,11 @@ class FakeOwner : public marketdata::SeriesOwner {
 public:
     double pip = 0.0001;
     bool dynamicUpdates = false;
-    unsigned broker = 1;
+    foundation::MarketTraits traits;
     double GetPipSize(const std::string&) override { return pip; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
     bool DynamicIndicatorUpdates() override { return dynamicUpdates; }
-    unsigned GetBrokerCode() override { return broker; }
+    const foundation::MarketTraits& Traits() const override { return traits; }
 };
 
 // Binds a fake owner for one test and puts the previous one back.

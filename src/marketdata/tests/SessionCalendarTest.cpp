@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 
 namespace {
 
@@ -20,9 +21,10 @@ std::string Text(const OleDate& date) {
     return date.Format("%a %Y-%m-%d %H:%M:%S");
 }
 
-SessionCalendar Market(unsigned market) {
+SessionCalendar Market(int market) {
     SessionCalendar calendar;
-    calendar.SetMarket(market);
+    calendar.SetSundayOpensWeek(
+        foundation::MarketTraitsOf(market, foundation::kBrokerSimulator).sundayOpensWeek);
     return calendar;
 }
 
@@ -99,7 +101,7 @@ TEST(SessionCalendar, SundayCountsAsFridayOnlyOnStocks) {
     const OleDate friday = D(2009, 1, 9);
     const OleDate sunday = D(2009, 1, 11);
     EXPECT_EQ(Market(foundation::kMarketStocks).TradingDaysBetween(friday, sunday), 0);
-    for (const unsigned market : {0u, 1u, 3u}) {
+    for (const int market : {0, 1, 3}) {
         EXPECT_EQ(Market(market).TradingDaysBetween(friday, sunday), 1) << market;
         EXPECT_EQ(Market(market).TradingDaysBetween(sunday, friday), -1) << market;
     }
@@ -137,7 +139,7 @@ TEST(SessionCalendar, AddTradingDays) {
 
 // Counting back the days that were added gives the count, from every weekday.
 TEST(SessionCalendar, TradingDaysUndoAddTradingDays) {
-    for (const unsigned market : {1u, static_cast<unsigned>(foundation::kMarketStocks)}) {
+    for (const int market : {1, foundation::kMarketStocks}) {
         const SessionCalendar calendar = Market(market);
         for (int day = 5; day <= 9; ++day) {
             const OleDate start = D(2009, 1, day, 14, 15);

@@ -91,7 +91,7 @@ TEST(OverlayLegendLayout, BarLineShowsPricesVolumeAndChange) {
     const std::vector<std::string> stocks = Texts(render::BarLineTexts(input, kFourDecimals));
     EXPECT_EQ(stocks, (std::vector<std::string>{"O:1.2301", "  H:1.2399", "  L:1.2288", "  C:1.2345",
                                                 "  Change:0.0012 (0.10%)"}));
-    input.futuresBroker = true;
+    input.volumeAndInterest = true;
     input.intraday = true;
     EXPECT_EQ(Texts(render::BarLineTexts(input, kFourDecimals))[4], "  Vol:250  ");
     input.intraday = false;

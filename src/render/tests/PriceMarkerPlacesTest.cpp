@@ -5,8 +5,6 @@
 #include <limits>
 #include <string>
 
-#include "foundation/BrokerAndMarketCodes.h"
-
 namespace {
 
 TEST(PriceMarkerPlacesTest, PriceTextsFallBackToFixedPoint) {
@@ -20,13 +18,6 @@ TEST(PriceMarkerPlacesTest, PriceTextsFallBackToFixedPoint) {
     EXPECT_EQ(render::QuoteBoxText("$ ", 99.0, -2), "$ 99");
     EXPECT_EQ(render::RulerPriceText("", "1.2345", 1.2345, 4), "1.2345");
     EXPECT_EQ(render::QuoteBoxText("", 1.23456, 4), "1.2346");
-}
-
-TEST(PriceMarkerPlacesTest, OnlyForexRatesGoWithoutTheDollarSign) {
-    EXPECT_EQ(render::PriceSign(foundation::kMarketForex), "");
-    for (const int market : {0, foundation::kMarketStocks, foundation::kMarketFutures}) {
-        EXPECT_EQ(render::PriceSign(market), "$ ") << market;
-    }
 }
 
 TEST(PriceMarkerPlacesTest, BidAndAskAroundTheMarkerPrice) {

@@ -759,7 +759,7 @@ TEST_F(ToolFiguresTest, TheDollarCalculatorMarksABuyFromALowFirstPointOnForex) {
     money.snap = [](double price) { return std::round(price); };
     money.distanceToMoney = [](double distance) { return distance; };
     money.moneyToPips = [](double value) { return value; };
-    money.forex = true;
+    money.saysBuyOrSell = true;
     m_money = money;
     auto tool = Tool(kToolDollarCalculator, ToolFlag::kLabels);
     tool->OnDrag(-1, 100, 300, m_time, true);

@@ -6,7 +6,6 @@
 #include <limits>
 #include <memory>
 
-#include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/Services.h"
@@ -244,11 +243,10 @@ bool OrderPlacement::OnInitDialog() {
         LockForm();
         return true;
     }
-    const int market = api->GetMarket();
-    const int broker = static_cast<int>(api->GetBrokerCode());
+    const foundation::MarketTraits& traits = api->Traits();
     const std::string symbol = m_order.GetSymbol();
 
-    if (market == foundation::kMarketFutures) {
+    if (traits.stopLimitOrders) {
         if (m_order.GetOrderKind() == kStop && m_order.HasLimit() && !m_order.HasStop()) {
             m_mode = kStopOrder;
         }
@@ -270,8 +268,7 @@ bool OrderPlacement::OnInitDialog() {
           IDC_OP_STOP_TRAIL_AMOUNT, IDC_OP_ENTRY_TRAIL_KIND, IDC_OP_STOP_TRAIL_KIND, IDC_OP_HELD_LOCALLY}) {
         EnableWindow(id, true);
     }
-    if (market == foundation::kMarketForex && api->IsStopLimitMarketOnly() &&
-        m_order.GetDrawnOrderKind() != kMarket) {
+    if (traits.fifoRules && api->IsStopLimitMarketOnly() && m_order.GetDrawnOrderKind() != kMarket) {
         for (const int id : {IDC_OP_LIMIT, IDC_OP_LIMIT_PRICE, IDC_OP_STOP, IDC_OP_STOP_PRICE}) {
             EnableWindow(id, false);
         }
@@ -303,7 +300,7 @@ bool OrderPlacement::OnInitDialog() {
                    !m_order.IsLocal() && m_order.IsDrawnHeldLocally() ? BST_CHECKED : BST_UNCHECKED);
     ApplyOrderType(SelectedKind(IDC_OP_ORDER_TYPE));
 
-    if (broker == foundation::kBrokerForex && !m_order.IsLocal() && !m_order.IsHeldLocally()) {
+    if (traits.sentQuantityFixed && !m_order.IsLocal() && !m_order.IsHeldLocally()) {
         for (const int id : {IDC_OP_QUANTITY, IDC_OP_QUANTITY_SPIN, IDC_OP_HELD_LOCALLY}) {
             EnableWindow(id, false);
         }
@@ -488,13 +485,12 @@ void OrderPlacement::OnOrderTypeChanged() {
         return;
     }
     const int kind = SelectedKind(IDC_OP_ORDER_TYPE);
-    if (static_cast<int>(api->GetBrokerCode()) == foundation::kBrokerSimulator) {
+    if (api->Traits().ordersHeldLocally) {
         // The simulator keeps every order itself until it fills.
         CheckDlgButton(IDC_OP_HELD_LOCALLY, BST_CHECKED);
         EnableWindow(IDC_OP_HELD_LOCALLY, false);
     } else {
-        const bool stopLimitMarketOnly =
-            api->GetMarket() == foundation::kMarketForex && api->IsStopLimitMarketOnly();
+        const bool stopLimitMarketOnly = api->Traits().fifoRules && api->IsStopLimitMarketOnly();
         if (kind == kMarket) {
             CheckDlgButton(IDC_OP_HELD_LOCALLY, BST_UNCHECKED);
             EnableWindow(IDC_OP_HELD_LOCALLY, false);

@@ -119,17 +119,24 @@ TEST(TradingApiConstruction, RefusesMissingProfileAndTooFewTables) {
     EXPECT_NO_THROW(FakeBackEnd(TRAPI::CreateConn(0x10001), 4));
 }
 
-TEST(TradingApiConstruction, MarketAndBrokerComeFromTheProfile) {
+// The market goes to the data service's logon; the traits, built once from
+// the same profile, are what every layer reads.
+TEST(TradingApiConstruction, MarketAndTraitsComeFromTheProfile) {
     testing_support::TestEnvironment environment;
     const struct {
         std::int32_t typeCode;
         int market;
-        unsigned broker;
-    } cases[] = {{0x10001, 1, 1}, {0x10002, 1, 2}, {0x20003, 2, 3}, {0x30004, 3, 4}};
+        bool currencyPairs;
+        bool ordersHeldLocally;
+    } cases[] = {{0x10001, 1, true, true},
+                 {0x10002, 1, true, false},
+                 {0x20003, 2, false, false},
+                 {0x30004, 3, false, false}};
     for (const auto& c : cases) {
         FakeBackEnd api(TRAPI::CreateConn(c.typeCode));
         EXPECT_EQ(api.GetMarket(), c.market) << std::hex << c.typeCode;
-        EXPECT_EQ(api.GetBrokerCode(), c.broker) << std::hex << c.typeCode;
+        EXPECT_EQ(api.Traits().currencyPairs, c.currencyPairs) << std::hex << c.typeCode;
+        EXPECT_EQ(api.Traits().ordersHeldLocally, c.ordersHeldLocally) << std::hex << c.typeCode;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
@@ -36,7 +38,10 @@ public:
     double GetPipSize(const std::string&) override { return 0.0001; }
     void ToExchangeTime(const std::string&, plat::OleDate&) override {}
     bool DynamicIndicatorUpdates() override { return false; }
-    unsigned GetBrokerCode() override { return 1; }
+    const foundation::MarketTraits& Traits() const override { return m_traits; }
+
+private:
+    foundation::MarketTraits m_traits;
 };
 
 std::string Fixed(const char* format, double value) {
@@ -55,7 +60,9 @@ public:
         }
         return Chart{set, series, mode};
     }
-    int GetMarket() const override { return market; }
+    foundation::MarketTraits Traits() const override {
+        return foundation::MarketTraitsOf(market, foundation::kBrokerSimulator);
+    }
     void RefreshViews() override { ++refreshes; }
     std::string CellText(const PriceRecord& bar, int row, int column) override {
         switch (column) {

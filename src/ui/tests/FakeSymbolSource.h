@@ -14,8 +14,7 @@ namespace ui_testing {
 // records what the boxes ask and which charts they open.
 class FakeSymbols : public SymbolSource {
 public:
-    int GetMarket() const override { return market; }
-    int GetBroker() const override { return broker; }
+    foundation::MarketTraits Traits() const override { return foundation::MarketTraitsOf(market, broker); }
     std::string GetFirstSymbolGroup() override {
         m_nextGroup = 0;
         return GetNextSymbolGroup();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/BrokerAndMarketCodes.h"
+#include "foundation/MarketTraits.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/QuoteTick.h"
 #include "platform/RecordingCanvas.h"
@@ -40,7 +41,8 @@ public:
         }
         return Chart{"EUR/USD", decimals};
     }
-    int GetBroker() const override { return broker; }
+    // Only the broker decides the panel's spread.
+    foundation::MarketTraits Traits() const override { return foundation::MarketTraitsOf(0, broker); }
     std::shared_ptr<TRAPI::BaseData> FindSymbolData(const std::string&) override { return set; }
     std::string FormatPrice(const std::string&, double price, int digits) override {
         return plat::StrFormat("%.*f", digits, price);

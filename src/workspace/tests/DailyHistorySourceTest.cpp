@@ -60,7 +60,7 @@ TEST_F(DailyHistorySourceTest, AFirstQuestionStartsTheFetchAndALaterOneHasTheYea
     workspace::DailyHistorySource source(m_api, [](std::uint32_t id) { return id == 3 ? "MSFT" : ""; });
     EXPECT_EQ(source.ChartSymbol(3), "MSFT");
     EXPECT_EQ(source.ChartSymbol(4), "");
-    EXPECT_EQ(source.GetMarket(), m_api->GetMarket());
+    EXPECT_TRUE(source.Traits() == m_api->Traits());
 
     std::vector<DailyBarRecord> records;
     EXPECT_FALSE(source.GetDailyHistory(records, "MSFT2005")) << "nothing is fetched on the asking thread";
