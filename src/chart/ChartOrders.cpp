@@ -17,7 +17,6 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -75,7 +74,7 @@ OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
 
 std::string CChart::HitTestDrawnOrder(int x, int y) {
     const bool drawClosed = kDrawClosedOrdersSetting.Read() != 0;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     const bool stockBroker =
         api && api->GetConn() && api->GetConn()->GetBroker() == foundation::kBrokerStocks;
     const RECT& price = GetRect(kRegionPriceArea);

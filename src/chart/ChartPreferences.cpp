@@ -11,7 +11,6 @@
 #include "foundation/BrokerAndMarketCodes.h"
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace chart {
@@ -48,10 +47,13 @@ LOGFONT MakeArial(LONG height, LONG weight) {
     return font;
 }
 
-bool LoggedInToForex() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+}  // namespace
+
+bool LoggedInToForex(const TRAPI::TradingApi* api) {
     return api != nullptr && api->GetConn() != nullptr && api->GetConn()->GetMarket() == foundation::kMarketForex;
 }
+
+namespace {
 
 // Reads each key it is handed into its field (a missing key leaves the field
 // as it is), or writes the field when it is handed a constant record.
@@ -329,7 +331,7 @@ void KeepFontSane(LOGFONT& font) {
 
 }  // namespace
 
-ChartPreferences::ChartPreferences() {
+ChartPreferences::ChartPreferences(bool forexSession) : forexSession(forexSession) {
     SetFactoryDefaults(kAllGroups, true);
     LoadUserDefaults(kAllGroups, true);
     timeFrameMode = kDailyMode;
@@ -394,7 +396,7 @@ void ChartPreferences::SetFactoryDefaults(int group, bool keepTimeZonesShown) {
     FONT_OVERLAY_HUD = MakeArial(100, 700);
     VAL_CHART_SHOW_LAST_LINE = 1;
     VAL_CHART_SHOW_CURSOR_LINE = 1;
-    VAL_CHART_SHOW_BIDASK_LINE = LoggedInToForex() ? 1 : 0;
+    VAL_CHART_SHOW_BIDASK_LINE = forexSession ? 1 : 0;
     VAL_CHART_TIC_TYPE.fill(kBarsOhlc);
     VAL_CHART_TIC_WIDTHS.fill(5);
     // The ninth mode keeps its grid period.

@@ -11,7 +11,15 @@ class ArchiveReader;
 class ArchiveWriter;
 }  // namespace plat
 
+namespace TRAPI {
+class TradingApi;
+}
+
 namespace chart {
+
+// Whether the trading interface is logged in to a forex broker; false
+// without one.
+bool LoggedInToForex(const TRAPI::TradingApi* api);
 
 // The display settings of one chart, embedded in it: colours, pens and fonts
 // of the chart and its rulers, the location lines, the price-area margins,
@@ -73,8 +81,10 @@ public:
     static constexpr LONG kMaxFontWeight = 1000;
     static constexpr LONG kMaxPenWidth = 100;
 
-    // Factory values overlaid with the user's defaults, in the daily mode.
-    ChartPreferences();
+    // Factory values overlaid with the user's defaults, in the daily mode;
+    // forexSession: the chart is shown in a session logged in to a forex
+    // broker (LoggedInToForex).
+    explicit ChartPreferences(bool forexSession = false);
 
     // The index of the current mode into the per-mode arrays; 0 for a mode
     // outside them.
@@ -206,6 +216,9 @@ public:
     PerZone<COLORREF> COLOR_OVERLAP_T_ZONE{};
     PerZone<COLORREF> COLOR_OPEN_T_ZONE{};
     PerZone<COLORREF> COLOR_CLOSE_T_ZONE{};
+    // The factory values are a forex session's: they show the bid and ask
+    // lines. Kept by copies of the record, never stored.
+    bool forexSession = false;
 
 private:
     // Brings values loaded from a file into the ranges the computations need.

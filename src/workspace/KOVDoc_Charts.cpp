@@ -13,7 +13,6 @@
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -34,7 +33,7 @@ bool KOVDoc::OnNewDocument() {
     m_modified = false;
     UpdateAllViews(kHintNewDocumentStarting);
 
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     m_singleChartId = -1;
     m_grid.Clear();
     m_tileDragActive = false;
@@ -49,7 +48,7 @@ bool KOVDoc::OnNewDocument() {
         frame->UpdateAutofollowButton(m_playCommand);
     }
     m_playDirection = 0;
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         m_playDate = api->GetServerTime();
     }
     m_redrawSuspended = false;
@@ -75,7 +74,7 @@ bool KOVDoc::OnNewDocument() {
 
 void KOVDoc::ReleaseCharts() {
     std::lock_guard lock(m_lock);
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         for (const auto& [id, chart] : m_charts) {
             if (chart) {
                 api->ReleaseSymbolData(chart->GetSymbol());
@@ -122,7 +121,7 @@ KOVDoc::SymbolAnswer KOVDoc::ClassifySymbol(TRAPI::TradingApi& api, const std::s
 
 std::shared_ptr<CChart> KOVDoc::AddChart(const std::string& symbol, bool loading, bool inGrid, int mode) {
     const std::string normal = NormalizeSymbol(symbol);
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     if (!api) {
         return nullptr;
     }
@@ -152,7 +151,7 @@ std::shared_ptr<CChart> KOVDoc::CreateChart(const std::string& symbol, bool load
     if (symbol.empty()) {
         return nullptr;
     }
-    auto chart = std::make_shared<CChart>(symbol, loading, mode);
+    auto chart = std::make_shared<CChart>(m_session.api, symbol, loading, mode);
     EnterChart(chart, loading, inGrid);
     return chart;
 }
@@ -182,7 +181,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
     m_symbolGroups[symbol].push_back(id);
     m_chartSymbols[id] = symbol;
 
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         chart->SetPriceDecimals(api->GetPriceDecimals(symbol));
         int start = 0;
         int end = 0;
@@ -190,7 +189,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
         chart->SetTradingHours(start, end);
         api->SubscribeQuotes(symbol);
     }
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostCommand(DocumentFrame::kViewChartsWindow);
     }
     if (!loading) {
@@ -207,7 +206,7 @@ bool KOVDoc::DeleteChart(int id) {
         return false;
     }
     const std::string symbol = chart->GetSymbol();
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     if (const auto series = chart->GetChartData(); series && series->IsAutoTraded()) {
         if (Ask("You can not delete this chart. You\nare auto trading a system on this chart.\n\nWould you "
                 "like "
@@ -262,7 +261,7 @@ bool KOVDoc::DeleteChart(int id) {
     UpdateAllViews(kHintChartDataChanged);
     UpdateAllViews(kHintChartSetChanged);
     RefreshShownCharts();
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostRefreshAutoPilot(0);
     }
     return true;
@@ -307,7 +306,7 @@ bool KOVDoc::SettleOrdersOfLastChart(TRAPI::TradingApi& api, const std::string& 
 }
 
 void KOVDoc::ShowNextChart() {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     int next = -1;
     if (frame) {
         frame->PostCommand(DocumentFrame::kViewChartsWindow);
