@@ -86,6 +86,7 @@ public:
     BenchDocument& operator=(const BenchDocument&) = delete;
 
     KOVDoc& Document() { return *m_document; }
+    Session& GetSession() { return m_session; }
     CChart& Chart() { return *m_chart; }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }

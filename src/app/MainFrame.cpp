@@ -283,7 +283,7 @@ bool MainFrame::BuildClient() {
         return false;
     }
     const auto& api = m_app.GetTradingApi();
-    auto* panel = new ControlFrm(api ? api->GetMarket() : 0, m_columnSplitter);
+    auto* panel = new ControlFrm(m_app.GetSession(), api ? api->GetMarket() : 0, m_columnSplitter);
     m_controlPanel = panel;
     if (!panel->Create(document)) {
         return false;

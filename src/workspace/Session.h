@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class DocumentFrame;
+#include "workspace/DocumentFrame.h"
 
 namespace TRAPI {
 class TradingApi;
@@ -21,4 +21,6 @@ struct Session {
 
     // The trading interface; null before the login and after the release.
     std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return api.lock(); }
+    // The document the main frame shows; null without a frame or a document.
+    KOVDoc* ActiveDocument() const { return ActiveDocumentOf(frame); }
 };
