@@ -51,11 +51,12 @@ public:
         m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
         m_previousOwner = marketdata::BindSeriesOwner(m_api);
         m_previousFactory = indicators::BindIndicatorFactory();
-        m_previousEngine = autopilot::BindAutoPilotEngine();
+        m_previousEngine = autopilot::BindAutoPilotEngine(m_api);
         m_previousFrame = BindDocumentFrame(&m_frame);
         SetEdition(foundation::kEditionForex);
 
-        m_document = std::make_unique<KOVDoc>();
+        m_session = Session{m_api, &m_frame};
+        m_document = std::make_unique<KOVDoc>(m_session);
         m_frame.document = m_document.get();
         m_document->OnNewDocument();
         m_bindings = std::make_unique<DocumentChartBindings>(*m_document);
@@ -85,6 +86,7 @@ public:
     BenchDocument& operator=(const BenchDocument&) = delete;
 
     KOVDoc& Document() { return *m_document; }
+    Session& GetSession() { return m_session; }
     CChart& Chart() { return *m_chart; }
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
     std::uint32_t ChartId() const { return static_cast<std::uint32_t>(m_chart->GetChartId()); }
@@ -109,6 +111,7 @@ private:
     marketdata::AutoPilotEngineFactory m_previousEngine;
     BenchFrame m_frame;
     DocumentFrame* m_previousFrame = nullptr;
+    Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_bindings;
     std::shared_ptr<CChart> m_chart;

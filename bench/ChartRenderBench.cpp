@@ -69,7 +69,8 @@ public:
         m_previousFactory = indicators::BindIndicatorFactory();
         m_previousFrame = BindDocumentFrame(&m_frame);
         SetEdition(foundation::kEditionForex);
-        m_document = std::make_unique<KOVDoc>();
+        m_session = Session{m_api, &m_frame};
+        m_document = std::make_unique<KOVDoc>(m_session);
         m_frame.document = m_document.get();
         m_document->OnNewDocument();
         // The indicators find their chart through the document, as in the
@@ -232,6 +233,7 @@ private:
     marketdata::IndicatorFactory m_previousFactory;
     bench::BenchFrame m_frame;
     DocumentFrame* m_previousFrame = nullptr;
+    Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_bindings;
 };

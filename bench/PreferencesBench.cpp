@@ -33,7 +33,7 @@ void BM_PreferencesTabStartUp(benchmark::State& state) {
     UseColourTable();
     QWidget parent;
     for (auto _ : state) {
-        ControlTabPrefs tab;
+        ControlTabPrefs tab(workspace.GetSession());
         tab.Create(&parent);
         benchmark::DoNotOptimize(tab.Page(prefs::kChartPage));
     }
@@ -51,7 +51,7 @@ void BM_RsiPeriodKeystroke100kBars(benchmark::State& state) {
         return;
     }
     QWidget parent;
-    ControlTabPrefs tab;
+    ControlTabPrefs tab(workspace.GetSession());
     tab.Create(&parent);
     tab.ShowToolPage(-27 - workspace.Chart().GetActivePane());
     auto& host = dynamic_cast<prefs::ControlTabPrefsIndicator&>(*tab.Page(prefs::kIndicatorsPage));

@@ -14,7 +14,6 @@
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/SeriesOwner.h"
 #include "platform/Archive.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
 
 namespace {
@@ -32,7 +31,6 @@ std::shared_ptr<QuietBackEnd> BoundInterface() {
     static const std::shared_ptr<QuietBackEnd> api = [] {
         fuzzing::UsePrivateFolders();
         auto made = std::make_shared<QuietBackEnd>();
-        TRAPI::BindApplicationTradingApi(made);
         marketdata::BindSeriesOwner(made);
         indicators::BindIndicatorFactory();
         return made;
@@ -43,7 +41,7 @@ std::shared_ptr<QuietBackEnd> BoundInterface() {
 // Made as the document makes it from the key and mode, then read.
 std::unique_ptr<CChart> ReadChart(plat::ArchiveReader& in, std::uint8_t version) {
     const auto [symbol, mode] = CChart::ReadBlockHead(in);
-    auto chart = std::make_unique<CChart>(symbol, true, mode);
+    auto chart = std::make_unique<CChart>(BoundInterface(), symbol, true, mode);
     chart->Serialize(in, version);
     return chart;
 }

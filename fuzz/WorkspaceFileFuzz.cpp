@@ -14,7 +14,6 @@
 #include "marketdata/SeriesOwner.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
 
 namespace {
@@ -32,14 +31,14 @@ struct Workspace {
         plat::ServiceSet services;
         services.prompter = &prompter;
         plat::Services::Bind(services);
-        TRAPI::BindApplicationTradingApi(api);
         marketdata::BindSeriesOwner(api);
         indicators::BindIndicatorFactory();
-        document = std::make_unique<KOVDoc>();
+        document = std::make_unique<KOVDoc>(session);
     }
 
     DefaultPrompter prompter;
     std::shared_ptr<trading_testing::FakeBackEnd> api = std::make_shared<trading_testing::FakeBackEnd>();
+    Session session{api};
     std::unique_ptr<KOVDoc> document;
 };
 

@@ -164,6 +164,7 @@ KOVApp::~KOVApp() {
         foundation::BindSettingsPrefixSource({});
         marketdata::BindSeriesOwner(nullptr);
         TRAPI::BindApplicationTradingApi(nullptr);
+        m_session.api.reset();
         m_api->StopBackgroundWork();
         m_api.reset();
     }
@@ -393,6 +394,7 @@ bool KOVApp::ChooseEditionAndLogIn() {
 }
 
 void KOVApp::BindLoginServices() {
+    m_session.api = m_api;
     TRAPI::BindApplicationTradingApi(m_api);
     marketdata::BindSeriesOwner(m_api);
     const std::weak_ptr<TRAPI::TradingApi> api = m_api;
@@ -401,7 +403,7 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
-    autopilot::BindAutoPilotEngine();
+    autopilot::BindAutoPilotEngine(m_api);
     if (dynamic_cast<TRAPI::GVX::apiGVX*>(m_api.get())) {
         // The futures broker's fills sound, and its exit orders take the
         // quantity of the trade box.
@@ -421,7 +423,7 @@ void KOVApp::BindLoginServices() {
 }
 
 bool KOVApp::CreateMainWindow() {
-    m_document = std::make_unique<KOVDoc>();
+    m_document = std::make_unique<KOVDoc>(m_session);
     m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);
     m_frame = std::make_unique<MainFrame>(*this, m_gui, *m_registry, m_profile);
     if (!m_frame->Create()) {

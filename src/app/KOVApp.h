@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "workspace/Session.h"
 
 class KOVDoc;
 class MainFrame;
@@ -64,6 +65,8 @@ public:
     bool IsApiUpdateRequested() const { return m_commandLine.apiUpdateRequested; }
     const std::shared_ptr<TRAPI::TradingApi>& GetTradingApi() const { return m_api; }
     KOVDoc* GetDocument() const { return m_document.get(); }
+    // The session the document and the main frame are made with.
+    Session& GetSession() { return m_session; }
     MainFrame* GetMainFrame() const { return m_frame.get(); }
     SoundEvents& Sounds() const { return *m_sounds; }
 
@@ -105,6 +108,7 @@ private:
     std::shared_ptr<void> m_futuresBroker;  // the installed broker component, outliving the interface
     std::shared_ptr<void> m_forexRuntime;   // the installed forex runtime, outliving the interface
     std::shared_ptr<TRAPI::TradingApi> m_api;
+    Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_chartBindings;
     std::shared_ptr<indicators::SeasonalHistory> m_seasonalHistory;

@@ -139,6 +139,7 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setGeometry(app::InitialFramePlace(screen->availableGeometry()));
     }
+    m_app.GetSession().frame = this;
     BindDocumentFrame(this);
     // A question's Help button opens its page of the manual.
     SetMessageBoxHelpHandler([this](int helpId) { OnHelpPage(helpId); });
@@ -148,6 +149,9 @@ MainFrame::~MainFrame() {
     SetMessageBoxHelpHandler(nullptr);
     if (CurrentDocumentFrame() == this) {
         BindDocumentFrame(nullptr);
+    }
+    if (m_app.GetSession().frame == this) {
+        m_app.GetSession().frame = nullptr;
     }
     if (const auto& api = m_app.GetTradingApi(); api && api->GetMainWindow() == m_handle) {
         api->SetMainWindow(nullptr);
@@ -279,7 +283,7 @@ bool MainFrame::BuildClient() {
         return false;
     }
     const auto& api = m_app.GetTradingApi();
-    auto* panel = new ControlFrm(api ? api->GetMarket() : 0, m_columnSplitter);
+    auto* panel = new ControlFrm(m_app.GetSession(), api ? api->GetMarket() : 0, m_columnSplitter);
     m_controlPanel = panel;
     if (!panel->Create(document)) {
         return false;

@@ -49,7 +49,7 @@ void MainFrame::OnViewWebWindow() {
     std::string postData = document->m_pendingWebPostData;
     if (url.empty()) {
         url = KOVDoc::GetDefaultWebUrl();
-        postData = KOVDoc::GetDefaultWebPostData();
+        postData = document->GetDefaultWebPostData();
         DebugTrace("OnViewWebWindow() - URL was empty, redirected to %s\n", url.c_str());
     }
     if (dynamic_cast<BrowserView*>(GetMainView())) {

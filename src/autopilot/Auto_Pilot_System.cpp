@@ -1,6 +1,7 @@
 #include "autopilot/Auto_Pilot_System.h"
 
 #include <cmath>
+#include <utility>
 
 #include "autopilot/AutoPilotBlock.h"
 #include "autopilot/AutoPilotSettings.h"
@@ -14,7 +15,6 @@
 #include "foundation/TimeZones.h"
 #include "marketdata/DrawnData.h"
 #include "platform/MessageBus.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 
@@ -29,7 +29,7 @@ double TimeOfDay(const plat::OleDate& date) {
 
 }  // namespace
 
-Auto_Pilot_System::Auto_Pilot_System() {
+Auto_Pilot_System::Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api) : m_api(std::move(api)) {
     const plat::OleDate now = plat::OleDate::Now();
     backTestStart = plat::OleDate(now.GetYear(), 1, 1);
     backTestEnd = now;
@@ -77,7 +77,7 @@ void Auto_Pilot_System::ReadBlock(plat::ArchiveReader& in, std::uint8_t version)
 
 void Auto_Pilot_System::ExecuteAutoPilot(TRAPI::DrawnData& series, const std::string& symbol,
                                          std::uint32_t chartId) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     if (api) {
         RunLiveStep(*api, series, symbol, chartId, m_strategy, m_places, m_live);
     }
@@ -112,7 +112,7 @@ std::shared_ptr<CChart> Auto_Pilot_System::FindChart(int chartId) {
 
 bool Auto_Pilot_System::Prepare(int chartId, Prepared& prepared) {
     const std::shared_ptr<CChart> chart = FindChart(chartId);
-    prepared.api = TRAPI::ApplicationTradingApi();
+    prepared.api = m_api.lock();
     if (!chart || !prepared.api) {
         return false;
     }
@@ -202,8 +202,8 @@ Auto_Pilot_Result Auto_Pilot_System::GetResultRecord(int chartId, unsigned n) {
     return found != m_records.end() ? found->second : Auto_Pilot_Result{};
 }
 
-marketdata::AutoPilotEngineFactory BindAutoPilotEngine() {
-    return marketdata::SetAutoPilotEngineFactory([] { return std::make_unique<Auto_Pilot_System>(); });
+marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api) {
+    return marketdata::SetAutoPilotEngineFactory([api] { return std::make_unique<Auto_Pilot_System>(api); });
 }
 
 }  // namespace autopilot

@@ -36,8 +36,9 @@ public:
     // The factory strategy, then the user's default strategy; the back-test
     // runs from January 1 of this year to now (the first back-test moves the
     // start to the chart's first bar); balance and fee from the stored
-    // account-analysis settings.
-    Auto_Pilot_System();
+    // account-analysis settings. The engine trades and back-tests through
+    // the session's trading interface, held weakly.
+    explicit Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api);
     ~Auto_Pilot_System() override;
 
     // --- marketdata::AutoPilotEngine
@@ -103,6 +104,8 @@ public:
 
     // The chart of the last back-test; null when none or gone.
     std::shared_ptr<CChart> GetChart() const { return m_chart.lock(); }
+    // The session's trading interface; null once it is gone.
+    std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return m_api.lock(); }
 
     // --- Live state (the live step keeps it between bars).
     LiveState& Live() { return m_live; }
@@ -110,6 +113,7 @@ public:
 private:
     std::shared_ptr<CChart> FindChart(int chartId);
 
+    std::weak_ptr<TRAPI::TradingApi> m_api;
     Auto_Pilot_Strategy m_strategy;
     IndicatorPlaces m_places;
     std::string m_strategyName;
@@ -127,7 +131,8 @@ private:
 };
 
 // Binds the engine factory of the data series: every series made from now
-// on carries an Auto_Pilot_System. Answers the factory bound before.
-marketdata::AutoPilotEngineFactory BindAutoPilotEngine();
+// on carries an Auto_Pilot_System on that trading interface. Answers the
+// factory bound before.
+marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api);
 
 }  // namespace autopilot

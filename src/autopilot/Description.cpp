@@ -8,7 +8,6 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 
@@ -147,7 +146,7 @@ std::string Parameters::Line(int system, bool condition) {
 
 std::string Describe(const Auto_Pilot_System& engine, bool withIndicators) {
     using plat::StrFormat;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = engine.TradingInterface();
     const std::shared_ptr<CChart> chart = engine.GetChart();
     if (!api || !chart) {
         return std::string();

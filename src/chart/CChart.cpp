@@ -11,7 +11,6 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -21,9 +20,11 @@ std::atomic<int> gLastChartId{0};
 
 }  // namespace
 
-CChart::CChart(const std::string& symbol, bool keepLayout, int initialMode) : m_chartId(NextChartId()) {
+CChart::CChart(std::weak_ptr<TRAPI::TradingApi> api, const std::string& symbol, bool keepLayout,
+               int initialMode)
+    : m_prefs(chart::QuotesInBidAskRows(api.lock().get())), m_api(std::move(api)), m_chartId(NextChartId()) {
     m_symbolSpec.code = symbol.substr(0, kMaxSymbolBytes);
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = TradingInterface()) {
         m_symbolSpec.description = api->GetVenueText(m_symbolSpec.code).substr(0, kMaxDescriptionBytes);
         SyncDrawnOrders(*api, true, 1);
     }
@@ -65,7 +66,7 @@ void CChart::SetGridCell(int column, int row) {
 // --- Data.
 
 std::shared_ptr<TRAPI::DrawnData> CChart::GetChartData() {
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = TradingInterface();
     if (!api) {
         return nullptr;
     }
@@ -85,7 +86,7 @@ bool CChart::HasBars() {
 }
 
 SymbolSpec CChart::RequestSymbolData() const {
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = TradingInterface();
     return api ? api->GetSymbolInfo(GetSymbol()) : m_symbolSpec;
 }
 
@@ -188,7 +189,7 @@ bool CChart::RemovePane(int index) {
     DeleteIndicatorTools(index, -1);
     m_panes[index].reset();
     std::shared_ptr<TRAPI::BaseData> dataSet;
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = TradingInterface()) {
         dataSet = api->FindSymbolData(GetSymbol(), true);
     }
     const auto chartId = static_cast<std::uint32_t>(m_chartId);
@@ -361,12 +362,12 @@ void CChart::SyncDrawnOrders(TRAPI::TradingApi& api, bool redraw, int selection)
             if (found == orders.end() || !found->second) {
                 continue;
             }
-            drawn.SetOrder(std::move(found->second));
+            drawn.SetOrder(std::move(found->second), api.weak_from_this());
             rebuilt.push_back(std::move(drawn));
         }
         for (auto& [id, order] : orders) {
             if (order) {
-                rebuilt.emplace_back().SetOrder(std::move(order));
+                rebuilt.emplace_back().SetOrder(std::move(order), api.weak_from_this());
             }
         }
         m_drawnOrders = std::move(rebuilt);

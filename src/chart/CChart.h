@@ -109,8 +109,10 @@ public:
     // --- Construction and identity.
 
     // initialMode -1 keeps the preferences' mode. keepLayout skips the
-    // layout defaults (the workspace reader brings the chart's own).
-    CChart(const std::string& symbol, bool keepLayout, int initialMode);
+    // layout defaults (the workspace reader brings the chart's own). The
+    // chart reads its bars and orders from the session's trading interface,
+    // held weakly.
+    CChart(std::weak_ptr<TRAPI::TradingApi> api, const std::string& symbol, bool keepLayout, int initialMode);
     ~CChart();
     CChart(const CChart&) = delete;
     CChart& operator=(const CChart&) = delete;
@@ -235,6 +237,9 @@ public:
     // cleared when it lets it go; null for a chart no document holds.
     void SetDocument(ChartDocument* document) { m_document = document; }
     ChartDocument* GetDocument() const { return m_document; }
+    // The session's trading interface; null before the login and once it is
+    // gone.
+    std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return m_api.lock(); }
     // Renders the chart in every chart view of its document when it is shown
     // (it is the current chart or the document shows the grid); nothing
     // while no document holds it.
@@ -621,6 +626,7 @@ private:
     std::atomic<int> m_openedMinutes{INT_MIN};
     ChartLayerCaches m_layerCaches;
     bool m_panesMoving = false;
+    std::weak_ptr<TRAPI::TradingApi> m_api;
     ChartDocument* m_document = nullptr;
     int m_chartId;
     int m_selectedOverlay = -1;

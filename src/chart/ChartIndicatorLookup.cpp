@@ -1,11 +1,10 @@
 #include "chart/ChartIndicatorLookup.h"
 
 #include "chart/CChart.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 indicators::IndicatorChart IndicatorChartOf(CChart& chart, int minutes) {
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = chart.TradingInterface();
     if (!api) {
         return {};
     }

@@ -4,7 +4,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 int CChart::DocumentMouseMode() const {
@@ -27,7 +26,6 @@ bool CChart::IsAltHeld() const {
     return m_document != nullptr && m_document->GetKeyState().alt;
 }
 
-plat::OleDate ToolEditTime() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+plat::OleDate ToolEditTime(const TRAPI::TradingApi* api) {
     return api ? api->GetServerTime() : plat::OleDate::NowUtc();
 }

@@ -6,6 +6,10 @@
 
 #include "chart/tools/ToolCommands.h"
 
+namespace TRAPI {
+class TradingApi;
+}
+
 // Bits of the key-state word of a mouse message.
 inline constexpr int kMouseLeftButton = 0x0001;
 inline constexpr int kMouseShift = 0x0004;
@@ -31,4 +35,4 @@ inline bool IsToolMode(int mode) {
 
 // The time every point edit of a drawing tool carries: the trading
 // interface's server time, the clock without one.
-plat::OleDate ToolEditTime();
+plat::OleDate ToolEditTime(const TRAPI::TradingApi* api);

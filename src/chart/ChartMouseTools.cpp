@@ -11,7 +11,6 @@
 #include "chart/tools/DrawingTool.h"
 #include "chart/tools/ToolCommands.h"
 #include "foundation/UpdateHints.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -39,7 +38,7 @@ void CChart::FollowCreatingTool(int x, int y) {
     if (kind == kToolText || (!IsMultiClickTool(kind) && !m_drag.buttonHeld)) {
         return;
     }
-    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), false);
+    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(TradingInterface().get()), false);
     m_viewCurrent = false;
 }
 
@@ -49,10 +48,11 @@ bool CChart::DragSelectedTool(int x, int y) {
     }
     if (!m_buttons.zoomInHeld && !m_buttons.zoomOutHeld && !m_selectedTool->HasFlag(ToolFlag::kLocked)) {
         if (m_selectedHandle < 0) {
-            m_selectedTool->UpdateGeometry(x, y, m_pressPoint.x, m_pressPoint.y, ToolEditTime());
+            m_selectedTool->UpdateGeometry(x, y, m_pressPoint.x, m_pressPoint.y,
+                                           ToolEditTime(TradingInterface().get()));
             m_pressPoint = {x, y};
         } else {
-            m_selectedTool->OnDrag(m_selectedHandle, x, y, ToolEditTime(), false);
+            m_selectedTool->OnDrag(m_selectedHandle, x, y, ToolEditTime(TradingInterface().get()), false);
         }
         MarkDocumentModified();
     }
@@ -69,10 +69,10 @@ void CChart::FinishCreatingTool(int x, int y) {
         return;
     }
     if (IsMultiClickTool(kind)) {
-        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), false);
+        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(TradingInterface().get()), false);
         return;
     }
-    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), true);
+    m_creatingTool->OnDrag(-1, x, y, ToolEditTime(TradingInterface().get()), true);
     if (m_creatingTool->GetPlacedCount() != PointsWhenComplete(kind)) {
         return;
     }
@@ -94,7 +94,7 @@ int CChart::EndCreatingToolByRightPress(int x, int y) {
     }
     const int kind = m_creatingTool->GetType();
     if (EndsByRightPress(kind)) {
-        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(), true);
+        m_creatingTool->OnDrag(-1, x, y, ToolEditTime(TradingInterface().get()), true);
         KeepCreatingTool(x, y);
         return 1;
     }

@@ -16,7 +16,6 @@
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -74,7 +73,7 @@ OrderMarket OrderMarket::Read(CChart& chart, TRAPI::TradingApi& api) {
 
 std::string CChart::HitTestDrawnOrder(int x, int y) {
     const bool drawClosed = kDrawClosedOrdersSetting.Read() != 0;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     const bool markersAtPriceEdge = api && api->Traits().markersAtPriceEdge;
     const RECT& price = GetRect(kRegionPriceArea);
     const auto lock = LockOrders();

@@ -15,7 +15,6 @@
 #include "chart/ChartSettings.h"
 #include "foundation/UpdateHints.h"
 #include "platform/Prompter.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -150,7 +149,7 @@ bool CChart::ConfirmTrailingStopMove(ChartDocument& doc, TRAPI::TradingApi& api)
     } else {
         // Every value dragged so far is dropped: the order's own values back.
         order.Deactivate();
-        order.SetOrder(order.GetOrder());
+        order.RefreshFromOrder();
     }
     EndOrderDrag(doc);
     return false;
@@ -160,7 +159,7 @@ void CChart::DragSelectedOrder(ChartDocument& doc, int flags, int x, int y) {
     if (!m_buttons.bracketAttach && std::abs(y - m_pressPoint.y) <= kDragThreshold) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     if (!api) {
         return;
     }

@@ -14,7 +14,6 @@
 #include "chart/ChartSettings.h"
 #include "foundation/UpdateHints.h"
 #include "platform/Prompter.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 
@@ -95,7 +94,7 @@ int ConfirmationType(int mode, int kind) {
 
 void CChart::PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y) {
     DeselectAllTools();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     if (!api) {
         return;
     }
@@ -132,7 +131,7 @@ void CChart::PlaceOrderAtPress(ChartDocument& doc, int mode, int x, int y) {
 }
 
 void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     if (!api) {
         return;
     }
@@ -165,7 +164,7 @@ void CChart::DragQuickOrder(ChartDocument& doc, int x, int y) {
 }
 
 void CChart::CompleteOrders(ChartDocument& doc, int mode) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     if (IsQuickOrderMode(mode) && !m_orderDrag) {
         if (api) {
             SendQuickOrder(doc, *api, mode);
@@ -276,7 +275,7 @@ void CChart::CancelBracketAttach() {
     m_buttons.bracketAttach = false;
     m_orderDrag = false;
     m_grabbedPart = kOrderEntry;
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface()) {
         SyncDrawnOrders(*api, false, kAllOrders);
     }
 }

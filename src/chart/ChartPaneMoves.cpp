@@ -12,7 +12,6 @@
 #include "chart/tools/DrawingTool.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -128,7 +127,7 @@ bool CChart::DropIndicatorLabel(ChartDocument& doc, int dropPane, int dropEntry)
         !(wholePane || samePane || otherPane)) {
         return false;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     IndicatorCaches caches(api ? api->FindSymbolData(GetSymbol(), true) : nullptr, GetChartId());
     const SuspendedDrawing suspended(doc, *this);
     std::map<Place, Place> toolMoves;

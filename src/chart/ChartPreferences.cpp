@@ -10,7 +10,6 @@
 
 #include "foundation/Setting.h"
 #include "platform/Archive.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace chart {
@@ -47,10 +46,13 @@ LOGFONT MakeArial(LONG height, LONG weight) {
     return font;
 }
 
-bool QuotesBidAskRows() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+}  // namespace
+
+bool QuotesInBidAskRows(const TRAPI::TradingApi* api) {
     return api != nullptr && api->Traits().bidAskRows;
 }
+
+namespace {
 
 // Reads each key it is handed into its field (a missing key leaves the field
 // as it is), or writes the field when it is handed a constant record.
@@ -328,7 +330,7 @@ void KeepFontSane(LOGFONT& font) {
 
 }  // namespace
 
-ChartPreferences::ChartPreferences() {
+ChartPreferences::ChartPreferences(bool bidAskRows) : bidAskRows(bidAskRows) {
     SetFactoryDefaults(kAllGroups, true);
     LoadUserDefaults(kAllGroups, true);
     timeFrameMode = kDailyMode;
@@ -393,7 +395,7 @@ void ChartPreferences::SetFactoryDefaults(int group, bool keepTimeZonesShown) {
     FONT_OVERLAY_HUD = MakeArial(100, 700);
     VAL_CHART_SHOW_LAST_LINE = 1;
     VAL_CHART_SHOW_CURSOR_LINE = 1;
-    VAL_CHART_SHOW_BIDASK_LINE = QuotesBidAskRows() ? 1 : 0;
+    VAL_CHART_SHOW_BIDASK_LINE = bidAskRows ? 1 : 0;
     VAL_CHART_TIC_TYPE.fill(kBarsOhlc);
     VAL_CHART_TIC_WIDTHS.fill(5);
     // The ninth mode keeps its grid period.

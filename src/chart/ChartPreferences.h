@@ -11,7 +11,15 @@ class ArchiveReader;
 class ArchiveWriter;
 }  // namespace plat
 
+namespace TRAPI {
+class TradingApi;
+}
+
 namespace chart {
+
+// Whether the trading interface's quotes come as bid and ask rows; false
+// without one.
+bool QuotesInBidAskRows(const TRAPI::TradingApi* api);
 
 // The display settings of one chart, embedded in it: colours, pens and fonts
 // of the chart and its rulers, the location lines, the price-area margins,
@@ -73,8 +81,10 @@ public:
     static constexpr LONG kMaxFontWeight = 1000;
     static constexpr LONG kMaxPenWidth = 100;
 
-    // Factory values overlaid with the user's defaults, in the daily mode.
-    ChartPreferences();
+    // Factory values overlaid with the user's defaults, in the daily mode;
+    // bidAskRows: the chart is shown in a session whose quotes come as bid
+    // and ask rows (QuotesInBidAskRows).
+    explicit ChartPreferences(bool bidAskRows = false);
 
     // The index of the current mode into the per-mode arrays; 0 for a mode
     // outside them.
@@ -206,6 +216,10 @@ public:
     PerZone<COLORREF> COLOR_OVERLAP_T_ZONE{};
     PerZone<COLORREF> COLOR_OPEN_T_ZONE{};
     PerZone<COLORREF> COLOR_CLOSE_T_ZONE{};
+    // The factory values are those of a session quoting bid and ask rows:
+    // they show the bid and ask lines. Kept by copies of the record, never
+    // stored.
+    bool bidAskRows = false;
 
 private:
     // Brings values loaded from a file into the ranges the computations need.

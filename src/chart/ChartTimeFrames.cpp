@@ -7,7 +7,6 @@
 #include "marketdata/SignalLog.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -59,8 +58,8 @@ void CChart::SetTimeFrame(const int& mode) {
         if (answer != IDYES) {
             return;
         }
-        marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), GetSymbol(),
-                                 GetTimeFrameMinutes(), false);
+        marketdata::SetAutoPilot(*series, TradingInterface().get(), GetSymbol(), GetTimeFrameMinutes(),
+                                 false);
     }
     ChartDocument* document = m_document;
     if (!document) {
@@ -89,7 +88,7 @@ void CChart::SetTimeFrame(const int& mode) {
     if (series && series->GetBarCount() > 0 && !document->IsAutofollowPlay()) {
         document->ApplyPlayDateAgain();
     }
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = TradingInterface()) {
         if (const HWND window = api->GetMainWindow()) {
             plat::MessageBus::Instance().Post(window, plat::Message{RWM_REFRESH_AP, 1, 0, {}});
         }

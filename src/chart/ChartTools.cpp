@@ -19,7 +19,6 @@
 #include "chart/tools/ToolCommands.h"
 #include "chart/tools/ToolSelection.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -77,7 +76,7 @@ void CChart::CreateToolAtPoint(int x, int y, int placeCode) {
             return;
         }
     }
-    const plat::OleDate time = ToolEditTime();
+    const plat::OleDate time = ToolEditTime(TradingInterface().get());
     const int mode = document->GetMouseMode();
     const bool altHeld = document->GetKeyState().alt;
 
@@ -151,7 +150,7 @@ void CChart::SelectToolAtPoint(int x, int y) {
     if (!document) {
         return;
     }
-    if (TRAPI::ApplicationTradingApi()) {
+    if (TradingInterface()) {
         const std::string order = HitTestDrawnOrder(x, y);
         if (!order.empty()) {
             SelectDrawnOrderById(order, true, false);

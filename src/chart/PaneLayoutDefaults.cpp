@@ -9,7 +9,6 @@
 #include "chart/IndicatorPane.h"
 #include "foundation/Setting.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace chart {
@@ -125,8 +124,7 @@ bool WriteCustomFrames(const CustomFrames& frames) {
     return saved;
 }
 
-bool VolumeDefaultApplies() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+bool VolumeDefaultApplies(const TRAPI::TradingApi* api) {
     return api != nullptr && api->Traits().volumeAndInterest;
 }
 
@@ -194,7 +192,8 @@ bool CChart::SaveLayoutAsDefault(bool chartPageOnly) {
 void CChart::LoadLayout(bool keepPanes) {
     if (!keepPanes) {
         chart::RemoveAllPanes(*this);
-        const chart::PaneTypes panes = chart::ReadDefaultPanes(chart::VolumeDefaultApplies());
+        const chart::PaneTypes panes =
+            chart::ReadDefaultPanes(chart::VolumeDefaultApplies(TradingInterface().get()));
         for (std::size_t pane = 0; pane < panes.size(); ++pane) {
             for (std::size_t entry = 0; entry < panes[pane].size(); ++entry) {
                 auto indicator = std::make_unique<PaneIndicator>();
@@ -219,7 +218,7 @@ void CChart::RestoreFactoryDefaults() {
 }
 
 void CChart::OnChartPrefsDataChanged() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = TradingInterface();
     if (!api) {
         return;
     }

@@ -6,6 +6,10 @@
 
 #include "chart/ChartPreferences.h"
 
+namespace TRAPI {
+class TradingApi;
+}
+
 namespace chart {
 
 // The user's default layout of a chart in the settings store: the type codes
@@ -42,9 +46,9 @@ void ReadCustomFrames(CustomFrames& frames);
 // Answers whether the settings file took every value.
 bool WriteCustomFrames(const CustomFrames& frames);
 
-// Whether new panes default to volume: the application's trading interface
-// is connected through the futures broker.
-bool VolumeDefaultApplies();
+// Whether new panes default to volume: the trading interface is connected
+// through the futures broker.
+bool VolumeDefaultApplies(const TRAPI::TradingApi* api);
 
 // The overlays shown in the preferences whose settings are saved as the
 // user's defaults, as the series caches them, in saving order; the MA_MAX

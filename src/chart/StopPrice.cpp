@@ -9,7 +9,6 @@
 #include "indicators/kernels/ParabolicSar.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -184,7 +183,7 @@ double CChart::CalcStopPrice(int style, double amount, bool buyStop, double curr
     if (style <= kNone || style > kFilteredBars || !std::isfinite(amount) || !std::isfinite(currentStop)) {
         return 0.0;
     }
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = TradingInterface();
     if (!api) {
         return 0.0;
     }

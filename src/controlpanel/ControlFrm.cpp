@@ -78,9 +78,10 @@ void PanelTabBar::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
 
-ControlFrm::ControlFrm(int market, QWidget* parent, PageFactory factory)
+ControlFrm::ControlFrm(Session& session, int market, QWidget* parent, PageFactory factory)
     : QWidget(parent),
-      m_factory(factory ? std::move(factory) : PageFactory(MakeControlPage)),
+      m_factory(factory ? std::move(factory)
+                        : PageFactory([&session](int kind) { return MakeControlPage(session, kind); })),
       m_tabs(TabsForMarket(market)),
       m_tabBar(new PanelTabBar([this](int index) { return OnSelChanging(index); }, this)) {
     // The reports page exists only where its tab does.

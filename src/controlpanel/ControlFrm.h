@@ -13,6 +13,7 @@
 
 class KOVDoc;
 class QMDReply;
+struct Session;
 
 // The strip of icon tabs. A tab changes only by a click on a tab, which the
 // panel may refuse; keys and the wheel change nothing.
@@ -42,8 +43,9 @@ public:
     // Makes the page of a kind; the program's own pages unless a test gives others.
     using PageFactory = std::function<std::unique_ptr<ControlPage>(int kind)>;
 
-    // The tab list of the market (TabsForMarket).
-    explicit ControlFrm(int market, QWidget* parent = nullptr, PageFactory factory = {});
+    // The tab list of the market (TabsForMarket); the program's pages are
+    // made with the session, which outlives the panel.
+    ControlFrm(Session& session, int market, QWidget* parent = nullptr, PageFactory factory = {});
     ~ControlFrm() override;
 
     // Creates the page windows and the strip and listens to the document.

@@ -12,7 +12,7 @@
 #include "panelpage/TabKinds.h"
 #include "preferences/ControlTabPrefs.h"
 
-std::unique_ptr<ControlPage> MakeControlPage(int kind) {
+std::unique_ptr<ControlPage> MakeControlPage(Session& session, int kind) {
     switch (kind) {
         case kTabCharts:
             return std::make_unique<ControlTabCharts>();
@@ -31,7 +31,7 @@ std::unique_ptr<ControlPage> MakeControlPage(int kind) {
         case kTabData:
             return std::make_unique<ControlTabData>();
         case kTabPrefs:
-            return std::make_unique<ControlTabPrefs>();
+            return std::make_unique<ControlTabPrefs>(session);
         case kTabAutopilot:
             return std::make_unique<ControlTabAP>();
         default:

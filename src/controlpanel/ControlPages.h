@@ -4,5 +4,7 @@
 
 #include "panelpage/ControlPage.h"
 
-// The program's page of a tab kind 0 to 9.
-std::unique_ptr<ControlPage> MakeControlPage(int kind);
+struct Session;
+
+// The program's page of a tab kind 0 to 9, made with the session.
+std::unique_ptr<ControlPage> MakeControlPage(Session& session, int kind);

@@ -187,7 +187,7 @@ KOVDoc* ChartPreferencePage::Document() const {
 
 std::shared_ptr<CChart> ChartPreferencePage::TargetChart() {
     const std::optional<prefs::PageTarget>& target = Sequence().Target();
-    return target ? prefs::FindChart(target->chartId) : nullptr;
+    return target ? prefs::FindChart(Document(), target->chartId) : nullptr;
 }
 
 bool ChartPreferencePage::OnInitDialog() {

@@ -43,7 +43,8 @@ int SelectedIndicatorType() {
 
 }  // namespace
 
-ControlTabPrefs::ControlTabPrefs(PageMaker maker, QWidget* parent) : ControlPage(kPrefsTemplate, parent) {
+ControlTabPrefs::ControlTabPrefs(Session& session, PageMaker maker, QWidget* parent)
+    : ControlPage(kPrefsTemplate, parent), m_services(session) {
     // The pages place the pickers by name.
     RegisterPickerControls();
     if (!maker) {

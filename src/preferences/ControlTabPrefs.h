@@ -23,8 +23,9 @@ public:
     using PageMaker =
         std::function<std::unique_ptr<prefs::PrefsPage>(int index, prefs::DocumentPageServices&)>;
 
-    // maker: the pages by index (prefs::MakePrefsPage when empty).
-    explicit ControlTabPrefs(PageMaker maker = {}, QWidget* parent = nullptr);
+    // maker: the pages by index (prefs::MakePrefsPage when empty); the pages
+    // reach the session's document through the tab's page services.
+    explicit ControlTabPrefs(Session& session, PageMaker maker = {}, QWidget* parent = nullptr);
     ~ControlTabPrefs() override;
 
     void RunStep(const PanelStep& step) override;

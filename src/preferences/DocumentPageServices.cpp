@@ -11,8 +11,7 @@
 
 namespace prefs {
 
-std::shared_ptr<CChart> FindChart(std::uint32_t chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
+std::shared_ptr<CChart> FindChart(KOVDoc* document, std::uint32_t chartId) {
     if (!document || chartId > static_cast<std::uint32_t>(INT32_MAX)) {
         return nullptr;
     }
@@ -23,8 +22,8 @@ namespace {
 
 // The indicator of the key while its chart is open and the entry still
 // sits in its pane with its type; overlays need only the open chart.
-std::unique_ptr<PageStore> OpenSeriesTarget(TargetKind kind, const PageTarget& target) {
-    std::shared_ptr<CChart> chart = FindChart(target.chartId);
+std::unique_ptr<PageStore> OpenSeriesTarget(KOVDoc* document, TargetKind kind, const PageTarget& target) {
+    std::shared_ptr<CChart> chart = FindChart(document, target.chartId);
     if (!chart) {
         return nullptr;
     }
@@ -45,20 +44,19 @@ std::unique_ptr<PageStore> OpenSeriesTarget(TargetKind kind, const PageTarget& t
 // The pane type of the source's entry: a seasonals pane and a probability
 // pane share the cache type 26, and each page's targets are panes of its own
 // kind only.
-int SourcePaneType(const PageTarget& source) {
-    const std::shared_ptr<CChart> chart = FindChart(source.chartId);
+int SourcePaneType(KOVDoc& document, const PageTarget& source) {
+    const std::shared_ptr<CChart> chart = FindChart(&document, source.chartId);
     const IndicatorPane* pane = chart ? chart->GetPane(source.pane) : nullptr;
     const PaneIndicator* entry = pane ? pane->GetIndicator(source.slot) : nullptr;
     return entry ? entry->type : source.type;
 }
 
-std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& source) {
+std::vector<PageTarget> OtherSeriesTargets(KOVDoc* document, TargetKind kind, const PageTarget& source) {
     std::vector<PageTarget> targets;
-    KOVDoc* document = GetSafeActiveDocument();
     if (!document) {
         return targets;
     }
-    const int paneType = kind == TargetKind::Indicator ? SourcePaneType(source) : source.type;
+    const int paneType = kind == TargetKind::Indicator ? SourcePaneType(*document, source) : source.type;
     for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
         const auto chartId = static_cast<std::uint32_t>(chart->GetChartId());
         if (chartId == source.chartId) {
@@ -86,7 +84,7 @@ std::vector<PageTarget> OtherSeriesTargets(TargetKind kind, const PageTarget& so
 
 }  // namespace
 
-DocumentPageServices::DocumentPageServices() {
+DocumentPageServices::DocumentPageServices(Session& session) : m_session(session) {
     RegisterStore(TargetKind::Drawing, DrawingToolStore::Open, DrawingToolStore::OtherTargets);
 }
 
@@ -95,14 +93,14 @@ void DocumentPageServices::RegisterStore(TargetKind kind, StoreMaker maker, Targ
 }
 
 bool DocumentPageServices::HasDocument() const {
-    return GetSafeActiveDocument() != nullptr;
+    return m_session.ActiveDocument() != nullptr;
 }
 
 std::unique_ptr<PageStore> DocumentPageServices::Open(TargetKind kind, const PageTarget& target) {
     if (kind == TargetKind::Indicator || kind == TargetKind::Overlay) {
-        return OpenSeriesTarget(kind, target);
+        return OpenSeriesTarget(m_session.ActiveDocument(), kind, target);
     }
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const auto found = m_kinds.find(kind);
     if (!document || found == m_kinds.end() || !found->second.maker) {
         return nullptr;
@@ -112,9 +110,9 @@ std::unique_ptr<PageStore> DocumentPageServices::Open(TargetKind kind, const Pag
 
 std::vector<PageTarget> DocumentPageServices::OtherTargets(TargetKind kind, const PageTarget& source) {
     if (kind == TargetKind::Indicator || kind == TargetKind::Overlay) {
-        return OtherSeriesTargets(kind, source);
+        return OtherSeriesTargets(m_session.ActiveDocument(), kind, source);
     }
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const auto found = m_kinds.find(kind);
     if (!document || found == m_kinds.end() || !found->second.lister) {
         return {};
@@ -124,7 +122,7 @@ std::vector<PageTarget> DocumentPageServices::OtherTargets(TargetKind kind, cons
 
 std::vector<std::uint32_t> DocumentPageServices::ChartIds() const {
     std::vector<std::uint32_t> ids;
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
             ids.push_back(static_cast<std::uint32_t>(chart->GetChartId()));
         }
@@ -133,12 +131,12 @@ std::vector<std::uint32_t> DocumentPageServices::ChartIds() const {
 }
 
 bool DocumentPageServices::ShowsAllCharts() const {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     return document && document->GetSingleChartId() < 0;
 }
 
 void DocumentPageServices::InvalidateLists(std::uint32_t chartId, std::span<const ChartLayer> layers) {
-    if (std::shared_ptr<CChart> chart = FindChart(chartId)) {
+    if (std::shared_ptr<CChart> chart = FindChart(m_session.ActiveDocument(), chartId)) {
         for (const ChartLayer layer : layers) {
             chart->GetLayerCaches().Invalidate(layer);
         }
@@ -146,14 +144,14 @@ void DocumentPageServices::InvalidateLists(std::uint32_t chartId, std::span<cons
 }
 
 void DocumentPageServices::Redraw(std::uint32_t chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (document && chartId <= static_cast<std::uint32_t>(INT32_MAX)) {
         document->RefreshChartViews(static_cast<int>(chartId));
     }
 }
 
 void DocumentPageServices::PostRefreshAutoPilot(bool notAutoTraded) {
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostRefreshAutoPilot(notAutoTraded ? 1 : 0);
     }
 }

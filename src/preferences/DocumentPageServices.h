@@ -5,15 +5,16 @@
 #include <memory>
 
 #include "preferences/PageServices.h"
+#include "workspace/Session.h"
 
 class CChart;
 class KOVDoc;
 
 namespace prefs {
 
-// The page services of the program: the active document's charts, their
-// series' indicator caches and drawings, the main window's Auto Pilot
-// refresh and the bound prompter. Stores of indicators and overlays are its
+// The page services of the program: the charts of the session's active
+// document, their series' indicator caches and drawings, the main frame's
+// Auto Pilot refresh and the bound prompter. Stores of indicators and overlays are its
 // own; the stores of other kinds come from makers registered for their kind.
 class DocumentPageServices : public PageServices {
 public:
@@ -22,8 +23,8 @@ public:
     // Lists Apply To All targets of a registered kind; empty by default.
     using TargetLister = std::function<std::vector<PageTarget>(KOVDoc& document, const PageTarget& source)>;
 
-    // Drawings are registered from the start.
-    DocumentPageServices();
+    // Drawings are registered from the start. The session outlives the services.
+    explicit DocumentPageServices(Session& session);
 
     void RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister = {});
 
@@ -42,11 +43,12 @@ private:
         StoreMaker maker;
         TargetLister lister;
     };
+    Session& m_session;
     std::map<TargetKind, Kind> m_kinds;
 };
 
-// The chart of the id in the active document, unsigned ids as the caches
-// key them; null without a document or such a chart.
-std::shared_ptr<CChart> FindChart(std::uint32_t chartId);
+// The chart of the id in the document, unsigned ids as the caches key them;
+// null without a document or such a chart.
+std::shared_ptr<CChart> FindChart(KOVDoc* document, std::uint32_t chartId);
 
 }  // namespace prefs

@@ -87,7 +87,7 @@ const PageDefinition kHISTAVGPage{&kHISTAVGTemplate,
                                   "Update All HISTs"};
 
 bool SaveDocumentHistoricalAverages(const PageTarget& target) {
-    const std::shared_ptr<CChart> chart = FindChart(target.chartId);
+    const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), target.chartId);
     const std::shared_ptr<TRAPI::DrawnData> series = chart ? chart->GetChartData() : nullptr;
     if (!series) {
         return false;

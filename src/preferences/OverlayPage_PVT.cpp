@@ -121,7 +121,7 @@ constexpr ChartLayer kPVTLists[] = {ChartLayer::PVT};
 class DocumentPivotFrames : public PivotFrames {
 public:
     std::optional<std::array<bool, kFrames>> Shown(std::uint32_t chartId) override {
-        const std::shared_ptr<CChart> chart = FindChart(chartId);
+        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
         if (!chart) {
             return std::nullopt;
         }
@@ -131,7 +131,7 @@ public:
                                          prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
     }
     void SetShown(std::uint32_t chartId, int frame, bool shown) override {
-        const std::shared_ptr<CChart> chart = FindChart(chartId);
+        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
         if (!chart) {
             return;
         }
@@ -144,7 +144,7 @@ public:
         }
     }
     int TimeFrameMode(std::uint32_t chartId) override {
-        const std::shared_ptr<CChart> chart = FindChart(chartId);
+        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
         return chart ? chart->GetTimeFrameMode() : 0;
     }
 };

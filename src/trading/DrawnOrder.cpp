@@ -10,7 +10,6 @@
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "trading/AcctTableRecords.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/OrderCharts.h"
 #include "trading/TradingApi.h"
 
@@ -96,9 +95,9 @@ struct LabelFacts {
     OrderPoint point;  // the exit once filled, else the entry
 };
 
-LabelFacts FactsOf(const Order& order) {
+LabelFacts FactsOf(const Order& order, std::shared_ptr<TradingApi> api) {
     LabelFacts facts;
-    facts.api = ApplicationTradingApi();
+    facts.api = std::move(api);
     const plat::OleDate now = facts.api ? facts.api->GetServerTime() : plat::OleDate::NowUtc();
     facts.filled = order.IsFilledAt(plat::OleDate(0.0));
     facts.filledNow = order.IsFilledAt(now);
@@ -190,13 +189,14 @@ DrawnOrder::DrawnOrder() : m_display(DrawnOrderDisplay::Factory()) {
     m_display.LoadStored();
 }
 
-void DrawnOrder::SetOrder(std::shared_ptr<Order> order) {
+void DrawnOrder::SetOrder(std::shared_ptr<Order> order, std::weak_ptr<TradingApi> api) {
     m_order = std::move(order);
+    m_api = std::move(api);
     RefreshFromOrder();
 }
 
 void DrawnOrder::RefreshFromOrder() {
-    const std::shared_ptr<TradingApi> api = ApplicationTradingApi();
+    const std::shared_ptr<TradingApi> api = m_api.lock();
     if (!api || !m_order) {
         return;
     }
@@ -226,7 +226,7 @@ void DrawnOrder::RefreshFromOrder() {
 }
 
 bool DrawnOrder::Activate() {
-    const std::shared_ptr<TradingApi> api = ApplicationTradingApi();
+    const std::shared_ptr<TradingApi> api = m_api.lock();
     if (!api || !m_order) {
         return false;
     }
@@ -235,7 +235,7 @@ bool DrawnOrder::Activate() {
 }
 
 bool DrawnOrder::Deactivate() {
-    const std::shared_ptr<TradingApi> api = ApplicationTradingApi();
+    const std::shared_ptr<TradingApi> api = m_api.lock();
     if (!api || !m_order) {
         return false;
     }
@@ -459,7 +459,7 @@ std::string DrawnOrder::GetEntryLabel(const std::string& priceText, bool lineTex
         return std::string();
     }
     const Order& order = *m_order;
-    LabelFacts facts = FactsOf(order);
+    LabelFacts facts = FactsOf(order, m_api.lock());
     facts.point = m_entryPoint;
     const bool showsDuration = !facts.filledNow || order.IsOco();
 
@@ -509,7 +509,7 @@ std::string DrawnOrder::GetOrderLabel(const std::string& priceText, bool lineTex
         return std::string();
     }
     const Order& order = *m_order;
-    const LabelFacts facts = FactsOf(order);
+    const LabelFacts facts = FactsOf(order, m_api.lock());
     const bool showsDuration = !facts.filledNow || order.IsOco();
 
     std::vector<std::string> parts;
@@ -567,7 +567,7 @@ std::string DrawnOrder::StopOrLimitOrderLabel(const std::string& priceText, bool
         return std::string();
     }
     const Order& order = *m_order;
-    const LabelFacts facts = FactsOf(order);
+    const LabelFacts facts = FactsOf(order, m_api.lock());
 
     std::string text = "Modifying";
     if (items & kShowSide) {
@@ -617,7 +617,7 @@ std::string DrawnOrder::StopOrLimitLegLabel(const std::string& priceText, bool l
         return std::string();
     }
     const Order& order = *m_order;
-    const LabelFacts facts = FactsOf(order);
+    const LabelFacts facts = FactsOf(order, m_api.lock());
 
     std::vector<std::string> parts;
     if (items & kShowSide) {

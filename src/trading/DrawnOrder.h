@@ -10,6 +10,8 @@
 
 namespace TRAPI {
 
+class TradingApi;
+
 // The change-flag bits: one per field an edit may change. Bits 0x2 and
 // 0x10000 are never set, so every bit lies within kAllChangeFlags.
 enum DrawnOrderChangeFlag : std::uint32_t {
@@ -39,10 +41,10 @@ enum DrawnOrderChangeFlag : std::uint32_t {
 // TradingApi::ChangeOrder applies the flagged fields and ClearChangeFlags
 // clears them.
 //
-// It asks the application's trading interface (ApplicationTradingApi) for
-// the server time, the broker, quotes and money values; without one,
-// RefreshFromOrder, Activate and Deactivate do nothing and answer false, and
-// labels show no profit. Labels are empty while no workspace document is
+// It asks the trading interface that holds its order (SetOrder) for the
+// server time, the broker, quotes and money values; once that interface is
+// gone, RefreshFromOrder, Activate and Deactivate do nothing and answer
+// false, and labels show no profit. Labels are empty while no workspace document is
 // open (no charts are bound, CurrentOrderCharts). GUI thread only: the
 // chart's order lock guards its drawn orders.
 class DrawnOrder {
@@ -50,8 +52,9 @@ public:
     // No order; the factory display settings overlaid with the stored ones.
     DrawnOrder();
 
-    // Attaches the order and copies its fields (RefreshFromOrder).
-    void SetOrder(std::shared_ptr<Order> order);
+    // Attaches the order of the trading interface that holds it and copies
+    // its fields (RefreshFromOrder). The interface is held weakly.
+    void SetOrder(std::shared_ptr<Order> order, std::weak_ptr<TradingApi> api);
     const std::shared_ptr<Order>& GetOrder() const { return m_order; }
     // Copies the order's fields; while an edit is open only when the order
     // has filled meanwhile, and then never the stop and limit prices.
@@ -177,6 +180,7 @@ private:
     std::string StopOrLimitLegLabel(const std::string& priceText, bool lineText, bool stop) const;
 
     std::shared_ptr<Order> m_order;
+    std::weak_ptr<TradingApi> m_api;
     std::uint32_t m_changeFlags = 0;
     bool m_active = false;
     bool m_buy = false;

@@ -99,7 +99,8 @@ std::string MakeOrderTag();
 class TradingApi : public marketdata::TradingInterface,
                    public marketdata::SeriesOwner,
                    public marketdata::TradingDataServices,
-                   public marketdata::FuturesServices {
+                   public marketdata::FuturesServices,
+                   public std::enable_shared_from_this<TradingApi> {
 public:
     // The base titles and fills tables 0 to 3; tableCount is at least 4.
     TradingApi(std::shared_ptr<Conn> conn, int tableCount, marketdata::DataServiceSettings settings);

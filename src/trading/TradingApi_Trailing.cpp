@@ -65,7 +65,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
     // The edit goes through a drawn order so that the back-end owning the
     // order applies it; one that cannot be edited is not moved.
     DrawnOrder drawn;
-    drawn.SetOrder(order);
+    drawn.SetOrder(order, weak_from_this());
     if (!drawn.Activate()) {
         return;
     }

@@ -20,9 +20,14 @@ DocumentFrame* CurrentDocumentFrame() {
 }
 
 KOVDoc* GetSafeActiveDocument() {
-    DocumentFrame* frame = gFrame;
-    if (!frame) {
+    if (!gFrame) {
         DebugTrace("GetSafeActiveDocument - Fatal: GetMainWnd() failed.\n");
+    }
+    return ActiveDocumentOf(gFrame);
+}
+
+KOVDoc* ActiveDocumentOf(DocumentFrame* frame) {
+    if (!frame) {
         return nullptr;
     }
     try {

@@ -63,6 +63,10 @@ DocumentFrame* BindDocumentFrame(DocumentFrame* frame);
 // The bound frame; null before the main window exists and while it goes.
 DocumentFrame* CurrentDocumentFrame();
 
+// The document that the frame shows, or null without a frame and whenever
+// it has no document. Never throws.
+KOVDoc* ActiveDocumentOf(DocumentFrame* frame);
+
 // The document that the main window shows, or null before the main frame
 // exists, while it goes and whenever it has no document. Never throws.
 KOVDoc* GetSafeActiveDocument();

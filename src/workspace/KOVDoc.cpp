@@ -7,7 +7,6 @@
 #include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -30,8 +29,9 @@ std::string PercentEncode(const std::string& text) {
 
 }  // namespace
 
-KOVDoc::KOVDoc() : m_showExpirationLines(kShowExpirationDatesSetting.Read()) {
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+KOVDoc::KOVDoc(Session& session)
+    : m_session(session), m_showExpirationLines(kShowExpirationDatesSetting.Read()) {
+    if (const auto api = m_session.TradingInterface()) {
         m_playDate = api->GetServerTime();
     }
     m_chartSide = std::make_unique<WorkspaceChartDocument>(*this);
@@ -167,14 +167,14 @@ void KOVDoc::ToggleDisplayFlag(int value) {
 }
 
 void KOVDoc::ShowHelpTopic(int topic) {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     if (frame && !m_views.empty()) {
         frame->ShowHelpTopic(topic);
     }
 }
 
 void KOVDoc::ShowHowTo(bool asked) {
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->ShowHowTo(asked);
     }
 }
@@ -183,8 +183,8 @@ std::string KOVDoc::GetDefaultWebUrl() {
     return "https://www.talvosoftware.com/";
 }
 
-std::string KOVDoc::GetDefaultWebPostData() {
-    const auto api = TRAPI::ApplicationTradingApi();
+std::string KOVDoc::GetDefaultWebPostData() const {
+    const auto api = m_session.TradingInterface();
     if (!api || !api->GetConn()) {
         return "email=";
     }

@@ -14,6 +14,7 @@
 #include "workspace/ChartGrid.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/DocumentView.h"
+#include "workspace/Session.h"
 #include "chart/tools/ToolCommands.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
@@ -40,8 +41,8 @@ class TradingApi;
 // and a loaded workspace reuse it.
 //
 // Views register themselves (AddView) and hear of changes by hint
-// (foundation/UpdateHints.h); the main frame is reached through the bound
-// DocumentFrame, the trading interface through the application's binding.
+// (foundation/UpdateHints.h); the main frame and the trading interface are
+// reached through the session the document is made with.
 //
 // Threads: the GUI thread only. The document lock (recursive) guards the
 // chart map against clearing, entering and erasing; readers on the GUI thread
@@ -88,10 +89,13 @@ public:
     static constexpr int kStreamedSymbolLimit = 19;
 
     // Binds itself as the charts' active document until it is destroyed.
-    KOVDoc();
+    // The session outlives the document.
+    explicit KOVDoc(Session& session);
     ~KOVDoc();
     KOVDoc(const KOVDoc&) = delete;
     KOVDoc& operator=(const KOVDoc&) = delete;
+
+    Session& GetSession() const { return m_session; }
 
     // --- Views.
     void AddView(DocumentView* view);
@@ -138,7 +142,7 @@ public:
     static std::string GetDefaultWebUrl();
     // "email=<user>" and the server of the connection type; the user name
     // percent-encoded.
-    static std::string GetDefaultWebPostData();
+    std::string GetDefaultWebPostData() const;
     // The check mark of a time-frame command (32889-32896): on for the
     // active chart's mode, off without an active chart id, nullopt (left
     // unchanged) when the active id names no chart.
@@ -319,6 +323,7 @@ private:
     ChartGrid m_grid;
     int m_singleChartId = -1;
     bool m_showDrawingTools = true;
+    Session& m_session;
     bool m_showExpirationLines = true;
     int m_chartsNotLoaded = 0;
     int m_displayPhase = 0;

@@ -12,7 +12,6 @@
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "platform/StrFormat.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -33,7 +32,7 @@ bool KOVDoc::OnNewDocument() {
     m_modified = false;
     UpdateAllViews(kHintNewDocumentStarting);
 
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     m_singleChartId = -1;
     m_grid.Clear();
     m_tileDragActive = false;
@@ -48,7 +47,7 @@ bool KOVDoc::OnNewDocument() {
         frame->UpdateAutofollowButton(m_playCommand);
     }
     m_playDirection = 0;
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         m_playDate = api->GetServerTime();
     }
     m_redrawSuspended = false;
@@ -74,7 +73,7 @@ bool KOVDoc::OnNewDocument() {
 
 void KOVDoc::ReleaseCharts() {
     std::lock_guard lock(m_lock);
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         for (const auto& [id, chart] : m_charts) {
             if (chart) {
                 api->ReleaseSymbolData(chart->GetSymbol());
@@ -120,7 +119,7 @@ KOVDoc::SymbolAnswer KOVDoc::ClassifySymbol(TRAPI::TradingApi& api, const std::s
 
 std::shared_ptr<CChart> KOVDoc::AddChart(const std::string& symbol, bool loading, bool inGrid, int mode) {
     const std::string normal = NormalizeSymbol(symbol);
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     if (!api) {
         return nullptr;
     }
@@ -150,7 +149,7 @@ std::shared_ptr<CChart> KOVDoc::CreateChart(const std::string& symbol, bool load
     if (symbol.empty()) {
         return nullptr;
     }
-    auto chart = std::make_shared<CChart>(symbol, loading, mode);
+    auto chart = std::make_shared<CChart>(m_session.api, symbol, loading, mode);
     EnterChart(chart, loading, inGrid);
     return chart;
 }
@@ -180,7 +179,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
     m_symbolGroups[symbol].push_back(id);
     m_chartSymbols[id] = symbol;
 
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         chart->SetPriceDecimals(api->GetPriceDecimals(symbol));
         int start = 0;
         int end = 0;
@@ -188,7 +187,7 @@ void KOVDoc::EnterChart(const std::shared_ptr<CChart>& chart, bool loading, bool
         chart->SetTradingHours(start, end);
         api->SubscribeQuotes(symbol);
     }
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostCommand(DocumentFrame::kViewChartsWindow);
     }
     if (!loading) {
@@ -205,7 +204,7 @@ bool KOVDoc::DeleteChart(int id) {
         return false;
     }
     const std::string symbol = chart->GetSymbol();
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     if (const auto series = chart->GetChartData(); series && series->IsAutoTraded()) {
         if (Ask("You can not delete this chart. You\nare auto trading a system on this chart.\n\nWould you "
                 "like "
@@ -260,7 +259,7 @@ bool KOVDoc::DeleteChart(int id) {
     UpdateAllViews(kHintChartDataChanged);
     UpdateAllViews(kHintChartSetChanged);
     RefreshShownCharts();
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostRefreshAutoPilot(0);
     }
     return true;
@@ -305,7 +304,7 @@ bool KOVDoc::SettleOrdersOfLastChart(TRAPI::TradingApi& api, const std::string& 
 }
 
 void KOVDoc::ShowNextChart() {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     int next = -1;
     if (frame) {
         frame->PostCommand(DocumentFrame::kViewChartsWindow);

@@ -42,7 +42,7 @@ std::shared_ptr<CChart> KOVDoc::ChartAtPoint(int x, int y) const {
     if (m_charts.empty()) {
         return nullptr;
     }
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     const std::optional<RECT> client = frame ? frame->GetMainViewClientRect() : std::nullopt;
     if (!client) {
         return nullptr;

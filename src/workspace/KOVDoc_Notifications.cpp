@@ -9,7 +9,6 @@
 #include "foundation/SignalColumns.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -78,7 +77,7 @@ void KOVDoc::ShowSeriesChange(const std::string& symbol, int minutes, bool rebui
         const auto series = chart->GetChartData();
         chart->RefreshViews();
         if (series) {
-            DocumentFrame* frame = CurrentDocumentFrame();
+            DocumentFrame* frame = m_session.frame;
             if (id == m_activeChartId && frame) {
                 PlayChangeSounds(*frame, *series);
             }
@@ -100,7 +99,7 @@ int KOVDoc::OnQuoteChanged(const std::string& symbol) {
 }
 
 void KOVDoc::SyncOrdersOnCharts(const std::string& symbol, bool flag) {
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     if (!api) {
         return;
     }

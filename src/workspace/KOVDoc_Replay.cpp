@@ -5,7 +5,6 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/PriceRecord.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -21,7 +20,7 @@ plat::OleDate ToTheMinute(const plat::OleDate& date) {
 
 plat::OleDate KOVDoc::GetPlayDate() const {
     if (m_playCommand == kPlayAutofollow) {
-        if (const auto api = TRAPI::ApplicationTradingApi()) {
+        if (const auto api = m_session.TradingInterface()) {
             return ToTheMinute(api->GetServerTime());
         }
     }
@@ -52,7 +51,7 @@ void KOVDoc::SetPlayDateToLatestBar(const plat::OleDate& date) {
 }
 
 void KOVDoc::OnMinuteTimer() {
-    if (const auto api = TRAPI::ApplicationTradingApi()) {
+    if (const auto api = m_session.TradingInterface()) {
         SetPlayDate(api->GetServerTime());
     }
 }
@@ -89,21 +88,21 @@ void KOVDoc::OnReplayTimer() {
 }
 
 void KOVDoc::StopReplayTimer() {
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->KillReplayTimer();
     }
 }
 
 void KOVDoc::SetReplayTimer(int direction, int periodMs, int command) {
     m_playDirection = direction;
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->SetReplayTimer(periodMs);
     }
     m_playCommand = command;
 }
 
 void KOVDoc::OnPlayCommand(int command) {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     switch (command) {
         case kPlayToDate: {
             const auto chosen = frame ? frame->PickPlayDate(m_playDate) : std::nullopt;
@@ -205,7 +204,7 @@ void KOVDoc::OnPlayCommand(int command) {
 }
 
 void KOVDoc::CenterCharts(bool activeOnly) {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_session.frame;
     const bool ctrl = frame && frame->GetKeyState().ctrl;
     if (!IsGridMode() || ctrl || activeOnly) {
         if (const auto chart = GetActiveChart()) {
@@ -263,7 +262,7 @@ void KOVDoc::SetActiveChart(int id, bool quiet) {
     }
     UpdateAllViews(kHintActiveChartChanged);
     UpdateAllViews(kHintChartSetChanged);
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostRefreshAutoPilot(1);
     }
 }

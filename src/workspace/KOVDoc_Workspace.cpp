@@ -13,7 +13,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace {
@@ -59,7 +58,7 @@ struct LoadedWorkspace {
 
 std::string KOVDoc::SaveWorkspace() const {
     DebugTrace("KOVDoc::Serialize\n");
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = m_session.TradingInterface();
     const std::int32_t connectionType = api && api->GetConn() ? api->GetConn()->GetTypeCode() : 0;
     const std::vector<std::shared_ptr<CChart>> charts = GetCharts();
 
@@ -111,7 +110,7 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
             ReportInvalidFile({});
             return false;
         }
-        const auto api = TRAPI::ApplicationTradingApi();
+        const auto api = m_session.TradingInterface();
         loaded.chartCount = wf::ReadChartCount(in);
         // Every record is read first into a scratch chart on a detached
         // series: until the whole file has been read no data set is made
@@ -137,7 +136,7 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
             }
             const std::size_t start = in.Position();
             // In the record's mode, which the indicators' blocks are read in.
-            record.chart = std::make_shared<CChart>("bad", true, mode);
+            record.chart = std::make_shared<CChart>(m_session.api, "bad", true, mode);
             record.chart->SerializeDetached(in, header.version);
             record.content = bytes.substr(start, in.Position() - start);
             loaded.symbols.insert(record.symbol);
@@ -156,7 +155,7 @@ bool KOVDoc::LoadWorkspace(std::string_view bytes, const std::filesystem::path& 
         // again, now into their own series.
         for (LoadedWorkspace::Record& record : loaded.records) {
             if (record.loaded) {
-                record.chart = std::make_shared<CChart>(record.symbol, true, record.mode);
+                record.chart = std::make_shared<CChart>(m_session.api, record.symbol, true, record.mode);
                 plat::ArchiveReader content(record.content);
                 record.chart->Serialize(content, header.version);
             }
@@ -292,7 +291,7 @@ bool KOVDoc::DoSave(const std::filesystem::path& path, bool replace) {
 
 void KOVDoc::TakePathName(const std::filesystem::path& path) {
     m_pathName = path;
-    if (DocumentFrame* frame = CurrentDocumentFrame(); frame && !path.empty()) {
+    if (DocumentFrame* frame = m_session.frame; frame && !path.empty()) {
         frame->AddToRecentFileList(path);
     }
 }

@@ -105,6 +105,6 @@ plat::OleDate WorkspaceChartDocument::GetPlayDate() const {
 }
 
 TextKeyState WorkspaceChartDocument::GetKeyState() const {
-    DocumentFrame* frame = CurrentDocumentFrame();
+    DocumentFrame* frame = m_document.GetSession().frame;
     return frame ? frame->GetKeyState() : TextKeyState{};
 }

@@ -192,7 +192,7 @@ TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithout
     entry.Set(plat::OleDate(46000.5), 100.25, 3, 0);
     const std::string id = api->CreateLocalOrder("ESZ9", true, TRAPI::OrderKind::Limit, entry, 60, false);
     TRAPI::DrawnOrder order;
-    order.SetOrder(std::make_shared<TRAPI::Order_Local>(api->Stored(id)));
+    order.SetOrder(std::make_shared<TRAPI::Order_Local>(api->Stored(id)), api);
 
     for (const std::optional<int> minutes : {std::optional<int>(60), std::optional<int>()}) {
         m_activeChartMinutes = minutes;

@@ -216,7 +216,7 @@ TEST_F(StocksProgramTest, TheOrderWindowOffersTheBrokersKindsAndNoOrderGoesOutAs
     local->SetLocal(true);
     local->SetOrderKind(static_cast<int>(TRAPI::OrderKind::Limit));
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(local);
+    drawn.SetOrder(local, m_app->GetTradingApi());
     OrderPlacement window(drawn, 1440);
     std::vector<std::string> kinds;
     gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {

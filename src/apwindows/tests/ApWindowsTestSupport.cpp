@@ -36,7 +36,8 @@ PriceRecord SwingBar(double date, double mid) {
 
 ApFixture::ApFixture()
     : m_documentApi(TRAPI::BindApplicationTradingApi(m_backEnd)),
-      m_previousEngine(autopilot::BindAutoPilotEngine()) {
+      m_previousEngine(autopilot::BindAutoPilotEngine(m_backEnd)) {
+    m_session.api = m_backEnd;
     m_backEnd->SetMainWindow(m_mainWindow.Handle());
     m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);
 }

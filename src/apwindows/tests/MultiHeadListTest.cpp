@@ -73,6 +73,7 @@ public:
 class MultiHeadListTest : public panel_test::PanelFixture {
 protected:
     MultiHeadListTest() : m_previous(TRAPI::BindApplicationTradingApi(m_table)) {
+        m_session.api = m_table;
         m_table->columns = {
             {"Order", "Id", 60}, {"Order", "Side", 5}, {"Price", "Entry", 80}, {"Order", "Qty", 40}};
     }

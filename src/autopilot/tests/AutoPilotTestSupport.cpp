@@ -44,7 +44,7 @@ autopilot::BackTestTerms MakeTerms(TRAPI::TradingApi* api, double pip) {
 }
 
 EngineFixture::EngineFixture(int connType)
-    : chart_test::ChartFixture(connType), m_previousEngine(autopilot::BindAutoPilotEngine()) {}
+    : chart_test::ChartFixture(connType), m_previousEngine(autopilot::BindAutoPilotEngine(m_api)) {}
 
 EngineFixture::~EngineFixture() {
     m_document.charts.clear();

@@ -7,7 +7,6 @@
 
 #include "autopilot/tests/AutoPilotTestSupport.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Order_Local.h"
 #include "trading/backends/simulator/Simulator.h"
 
@@ -172,13 +171,14 @@ PriceRecord OpeningOf(const PriceRecord& bar, double spread) {
 class LiveEqualsBackTestTest : public autopilot_test::EngineFixture {
 protected:
     LiveEqualsBackTestTest() : m_backEnd(std::make_shared<FillingBackEnd>()) {
-        m_previousApi = TRAPI::BindApplicationTradingApi(m_backEnd);
+        // The charts and their engines trade through the filling back-end.
+        m_sessionApi = m_backEnd;
+        autopilot::BindAutoPilotEngine(m_backEnd);
         m_previousOwner = marketdata::BindSeriesOwner(m_backEnd);
     }
     ~LiveEqualsBackTestTest() override {
         m_document.charts.clear();
         marketdata::BindSeriesOwner(m_previousOwner);
-        TRAPI::BindApplicationTradingApi(m_previousApi);
     }
 
     struct Runs {
@@ -234,7 +234,6 @@ protected:
     std::shared_ptr<FillingBackEnd> m_backEnd;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
 };
 

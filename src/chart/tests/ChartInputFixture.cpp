@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "foundation/Setting.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace chart_test {
 
@@ -74,9 +73,9 @@ int ScriptedOrderDialogs::EditOrder(const TRAPI::DrawnOrder& order) {
 
 ChartInputFixture::ChartInputFixture(int connType)
     : m_orders(std::make_shared<OrderBackEnd>(connType)),
-      m_chartApi(TRAPI::BindApplicationTradingApi(m_orders)),
       m_chartOwner(marketdata::BindSeriesOwner(m_orders)),
       m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
+    m_sessionApi = m_orders;
     m_chart = MakeChart();
     m_chart->Layout(true, RECT{0, 0, 800, 600}, plat::FontMetrics{.height = 12}, 60);
     std::vector<PriceRecord> bars;
@@ -95,7 +94,6 @@ ChartInputFixture::~ChartInputFixture() {
     m_chart.reset();
     BindChartOrderDialogs(m_previousDialogs);
     marketdata::BindSeriesOwner(m_chartOwner);
-    TRAPI::BindApplicationTradingApi(m_chartApi);
 }
 
 int ChartInputFixture::LastBarX() {

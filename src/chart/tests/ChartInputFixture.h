@@ -147,7 +147,6 @@ protected:
     std::unique_ptr<CChart> m_chart;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_chartApi;
     std::shared_ptr<marketdata::SeriesOwner> m_chartOwner;
     ChartOrderDialogs* m_previousDialogs = nullptr;
 };

@@ -213,7 +213,8 @@ TEST_F(ChartPreferencesTest, BidAndAskLinesAreOnByDefaultOnAForexConnectionOnly)
                           {TRAPI::CONN_FUTURES_GVX, 0}};
     for (const Case& c : cases) {
         UseConnection(c.connection);
-        EXPECT_EQ(Prefs().VAL_CHART_SHOW_BIDASK_LINE, c.shown) << std::hex << c.connection;
+        EXPECT_EQ(Prefs(chart::QuotesInBidAskRows(Api().get())).VAL_CHART_SHOW_BIDASK_LINE, c.shown)
+            << std::hex << c.connection;
     }
 }
 

@@ -3,7 +3,6 @@
 #include "chart/ChartIndicatorLookup.h"
 #include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace chart_test {
 
@@ -25,7 +24,6 @@ PriceRecord DailyBar(int day, double open, double high, double low, double close
 
 ChartFixture::ChartFixture(int connType)
     : m_api(std::make_shared<ChartBackEnd>(connType)),
-      m_previousApi(TRAPI::BindApplicationTradingApi(m_api)),
       m_previousOwner(marketdata::BindSeriesOwner(m_api)),
       m_previousFactory(indicators::BindIndicatorFactory()),
       m_previousDocument(BindActiveChartDocument(&m_document)) {
@@ -46,7 +44,6 @@ ChartFixture::~ChartFixture() {
     indicators::BindIndicatorChartLookup(std::move(m_previousLookup));
     marketdata::SetIndicatorFactory(std::move(m_previousFactory));
     marketdata::BindSeriesOwner(std::move(m_previousOwner));
-    TRAPI::BindApplicationTradingApi(m_previousApi);
 }
 
 std::shared_ptr<TRAPI::DrawnData> ChartFixture::Fill(CChart& chart, const std::vector<PriceRecord>& bars) {
@@ -61,7 +58,7 @@ std::shared_ptr<TRAPI::DrawnData> ChartFixture::Fill(CChart& chart, const std::v
 }
 
 std::unique_ptr<CChart> ChartFixture::MakeChart(const std::string& symbol, int mode) {
-    auto chart = std::make_unique<CChart>(symbol, true, mode);
+    auto chart = std::make_unique<CChart>(m_sessionApi, symbol, true, mode);
     chart->SetDocument(&m_document);
     m_shown = chart.get();
     // What the tests look at starts after the chart is made.

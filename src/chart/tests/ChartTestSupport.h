@@ -124,8 +124,8 @@ public:
 PriceRecord DailyBar(int day, double open, double high, double low, double close);
 plat::OleDate TradingDay(int day);
 
-// Settings in a temporary folder, recording services, a back-end bound as
-// the application's trading interface and series owner, the indicator
+// Settings in a temporary folder, recording services, a back-end that the
+// charts are made with and that is bound as the series owner, the indicator
 // factory and a lookup of the indicators' charts, and an open document.
 class ChartFixture : public ::testing::Test {
 protected:
@@ -141,11 +141,13 @@ protected:
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
     std::shared_ptr<ChartBackEnd> m_api;
+    // The trading interface MakeChart gives its charts: the back-end, unless
+    // a fixture brings its own.
+    std::shared_ptr<TRAPI::TradingApi> m_sessionApi = m_api;
     RecordingDocument m_document;
     CChart* m_shown = nullptr;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
     indicators::IndicatorChartLookup m_previousLookup;

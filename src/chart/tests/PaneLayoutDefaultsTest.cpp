@@ -92,7 +92,7 @@ TEST_F(PaneLayoutDefaultsTest, NewChartWithoutSavedLayoutGetsTheBrokersPanes) {
     };
     for (const Case& c : cases) {
         UseConnection(c.connection);
-        const CChart chart("ESZ9", false, -1);
+        const CChart chart(Api(), "ESZ9", false, -1);
         EXPECT_EQ(PanesOf(chart), c.panes) << std::hex << c.connection;
     }
 }
@@ -163,12 +163,12 @@ TEST_F(PaneLayoutDefaultsTest, StoredMinutesOutsideTheFramesRangeAreNotTaken) {
         ReadCustomFrames(frames);
         EXPECT_EQ(frames.minutes[2], c.read) << c.stored.value_or(-1);
     }
-    EXPECT_EQ(CChart("ESZ9", false, -1).GetCustomFrameMinutes(2), 15);
+    EXPECT_EQ(CChart(Api(), "ESZ9", false, -1).GetCustomFrameMinutes(2), 15);
 }
 
 TEST_F(PaneLayoutDefaultsTest, SavedLayoutIsWhatTheNextChartGets) {
     UseConnection(TRAPI::CONN_FUTURES_GVX);
-    CChart source("ESZ9", false, -1);
+    CChart source(Api(), "ESZ9", false, -1);
     RemoveAllPanesOf(source);
     const PaneTypes panes{{kVol, kRsi}, {kSsto}, {1, 2, 3, 4}};
     for (std::size_t p = 0; p < panes.size(); ++p) {
@@ -186,7 +186,7 @@ TEST_F(PaneLayoutDefaultsTest, SavedLayoutIsWhatTheNextChartGets) {
     source.GetPreferences().BOOL_OVERLAY_SHOW_BB = true;
     ASSERT_TRUE(source.SaveLayoutAsDefault(false));
 
-    const CChart next("CLZ9", false, -1);
+    const CChart next(Api(), "CLZ9", false, -1);
     EXPECT_EQ(PanesOf(next), panes);
     for (int frame = 0; frame < CChart::kCustomFrames; ++frame) {
         EXPECT_EQ(next.GetCustomFrameMinutes(frame), 2 + frame * 7);
@@ -197,7 +197,7 @@ TEST_F(PaneLayoutDefaultsTest, SavedLayoutIsWhatTheNextChartGets) {
 }
 
 TEST_F(PaneLayoutDefaultsTest, ChartPageSavesThePreferencesAndFramesOnly) {
-    CChart chart("ESZ9", false, -1);
+    CChart chart(Api(), "ESZ9", false, -1);
     chart.GetPreferences().BOOL_OVERLAY_SHOW_BB = true;
     chart.GetPreferences().COLOR_RULER_BG = 0x102030;
     chart.SetCustomFrameMinutes(0, 3);
@@ -206,7 +206,7 @@ TEST_F(PaneLayoutDefaultsTest, ChartPageSavesThePreferencesAndFramesOnly) {
         EXPECT_EQ(foundation::Setting<std::int32_t>(key, -99).Read(), -99) << key;
     }
     EXPECT_FALSE(foundation::Setting<bool>("BOOL_OVERLAY_SHOW_BB", false).Read());
-    const CChart next("ESZ9", false, -1);
+    const CChart next(Api(), "ESZ9", false, -1);
     EXPECT_EQ(next.GetPreferences().COLOR_RULER_BG, 0x102030u);
     EXPECT_FALSE(next.GetPreferences().BOOL_OVERLAY_SHOW_BB);
     EXPECT_EQ(next.GetCustomFrameMinutes(0), 3);
@@ -215,12 +215,12 @@ TEST_F(PaneLayoutDefaultsTest, ChartPageSavesThePreferencesAndFramesOnly) {
 TEST_F(PaneLayoutDefaultsTest, RestoringKeepsWhatEachCommandLeaves) {
     UseConnection(TRAPI::CONN_FUTURES_GVX);
     {
-        CChart saved("ESZ9", false, -1);
+        CChart saved(Api(), "ESZ9", false, -1);
         saved.GetPreferences().COLOR_RULER_BG = 0x102030;
         saved.SetCustomFrameMinutes(4, 240);
         ASSERT_TRUE(saved.SaveLayoutAsDefault(true));
     }
-    CChart chart("ESZ9", false, -1);
+    CChart chart(Api(), "ESZ9", false, -1);
     const PaneTypes defaultPanes = PanesOf(chart);
     ASSERT_EQ(defaultPanes, (PaneTypes{{kVol}, {kSsto}}));
     RemoveAllPanesOf(chart);
@@ -309,9 +309,8 @@ TEST_F(PaneLayoutDefaultsTest, OverlaysSavedAsDefaultsAreTheShownOnes) {
 
 TEST_F(PaneLayoutDefaultsTest, HeikinAshiChangeReachesTheSeries) {
     UseConnection(TRAPI::CONN_STOCKS_SIM);
-    CChart chart("IBM", false, CChart::kDailyMode);
-    const std::shared_ptr<TRAPI::DrawnData> series =
-        TRAPI::ApplicationTradingApi()->GetBarSeries("IBM", chart.GetTimeFrameMinutes());
+    CChart chart(Api(), "IBM", false, CChart::kDailyMode);
+    const std::shared_ptr<TRAPI::DrawnData> series = Api()->GetBarSeries("IBM", chart.GetTimeFrameMinutes());
     for (const bool on : {true, false}) {
         chart.GetPreferences().BOOL_CHART_HEIKIN_ASHI[CChart::kDailyMode] = on;
         chart.GetPreferences().BOOL_CHART_SCALE_AUTO = false;

@@ -285,7 +285,7 @@ TEST_P(ChartOrderMenuTest, TheOrderMenuKeepsWhatFitsTheOrder) {
     order->SetCanceled(c.canceled);
     order->SetStopPrice(c.stop);
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(order);
+    drawn.SetOrder(order, m_api);
     const std::unique_ptr<QMenu> loaded = plat::Resources::LoadMenu(1130);
     QMenu* menu = plat::GetSubMenu(*loaded, kOrderMenuPosition);
     ASSERT_NE(menu, nullptr);

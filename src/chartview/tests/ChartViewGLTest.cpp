@@ -138,9 +138,9 @@ TEST_F(ChartViewGLTest, TheWidgetRendersAndPrintsItsFrameWhereThePlatformHasOpen
 // zig zag marks its line of the price pane's legend.
 TEST_F(ChartViewGLTest, TheTradedSystemsLegendEntriesCarryTheRedMark) {
     struct BoundEngines {
-        marketdata::AutoPilotEngineFactory previous = autopilot::BindAutoPilotEngine();
+        marketdata::AutoPilotEngineFactory previous;
         ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
-    } engines;
+    } engines{autopilot::BindAutoPilotEngine(m_api)};
     MesaSurface surface(*m_document);
     const auto chart = OpenChart(60);
     while (chart->GetPaneCount() > 0) {

@@ -31,8 +31,9 @@ double CountingBackEnd::PriceToMoney(const std::string& /*symbol*/, double price
 AutoPilotPageFixture::AutoPilotPageFixture(int connType)
     : PanelFixture(connType),
       m_counting(std::make_shared<CountingBackEnd>(connType)),
-      m_previousEngine(autopilot::BindAutoPilotEngine()) {
+      m_previousEngine(autopilot::BindAutoPilotEngine(m_counting)) {
     TRAPI::BindApplicationTradingApi(m_counting);
+    m_session.api = m_counting;
     marketdata::BindSeriesOwner(m_counting);
     m_chart = Open("EURUSD");
     Fill(*m_chart, 60);

@@ -32,7 +32,7 @@ protected:
         if (!objects.Find<NamedColorTable>()) {
             objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
         }
-        m_panel = std::make_unique<ControlFrm>(m_api->GetMarket());
+        m_panel = std::make_unique<ControlFrm>(m_session, m_api->GetMarket());
         m_panel->resize(240, 600);
         EXPECT_TRUE(m_panel->Create(m_document.get()));
         m_panel->show();

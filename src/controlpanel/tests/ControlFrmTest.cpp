@@ -167,9 +167,10 @@ TEST_F(ControlFrmTest, AShowTabHintForAKindWithoutATabShowsItsPageAndSelectsTheF
 }
 
 TEST_F(ControlFrmTest, APageThatCannotBeMadeStopsThePanelWithItsFailureText) {
-    m_panel = std::make_unique<ControlFrm>(3, nullptr, [](int kind) -> std::unique_ptr<ControlPage> {
-        return kind == kTabData ? nullptr : std::make_unique<ControlPage>(kPlainPage);
-    });
+    m_panel =
+        std::make_unique<ControlFrm>(m_session, 3, nullptr, [](int kind) -> std::unique_ptr<ControlPage> {
+            return kind == kTabData ? nullptr : std::make_unique<ControlPage>(kPlainPage);
+        });
     m_services.Prompter().Answer(IDOK);
     EXPECT_FALSE(m_panel->Create(m_document.get()));
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);

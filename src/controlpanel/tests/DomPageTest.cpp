@@ -78,7 +78,9 @@ protected:
         : PanelFixture(connType),
           m_ladderApi(std::make_shared<LadderBackEnd>(connType)),
           m_previousApi(TRAPI::BindApplicationTradingApi(m_ladderApi)),
-          m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {}
+          m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
+        m_session.api = m_ladderApi;
+    }
     ~DomPageTest() override {
         m_panel.reset();
         BindChartOrderDialogs(m_previousDialogs);

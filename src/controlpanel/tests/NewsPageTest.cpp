@@ -82,11 +82,11 @@ protected:
     ControlTabNews& ShowNews(std::chrono::milliseconds fetchTimeout = testing_support::kEventBound) {
         FeedFetchOptions options;
         options.totalTimeout = fetchTimeout;
-        ControlFrm& panel = Make([options](int kind) -> std::unique_ptr<ControlPage> {
+        ControlFrm& panel = Make([this, options](int kind) -> std::unique_ptr<ControlPage> {
             if (kind == kTabNews) {
                 return std::make_unique<ControlTabNews>(options);
             }
-            return MakeControlPage(kind);
+            return MakeControlPage(m_session, kind);
         });
         ClickTab(kNewsTab);
         return dynamic_cast<ControlTabNews&>(*panel.Page(kTabNews));

@@ -113,7 +113,9 @@ protected:
         : PanelFixture(kForexConn),
           m_ocoApi(std::make_shared<OcoBackEnd>(kForexConn)),
           m_previousApi(TRAPI::BindApplicationTradingApi(m_ocoApi)),
-          m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {}
+          m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
+        m_session.api = m_ocoApi;
+    }
     ~QuickTradePageTest() override {
         m_panel.reset();
         BindChartOrderDialogs(m_previousDialogs);

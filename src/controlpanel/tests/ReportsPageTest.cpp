@@ -51,7 +51,7 @@ protected:
                 service.serverTime = [this] { return m_serverTime; };
                 return std::make_unique<ControlTabReports>(service);
             }
-            return MakeControlPage(kind);
+            return MakeControlPage(m_session, kind);
         });
         ClickTab(kReportsTab);
         return dynamic_cast<ControlTabReports&>(*panel.Page(kTabReports));

@@ -91,9 +91,11 @@ protected:
     // document's own).
     int Run(std::function<void(DLG_CommodityChooser&)> act) {
         m_previous = TRAPI::BindApplicationTradingApi(m_chooserApi);
+        m_session.api = m_chooserApi;
         DLG_CommodityChooser dialog;
         auto driver = Drive<DLG_CommodityChooser>(std::move(act));
         const int result = dialog.DoModal();
+        m_session.api = m_api;
         TRAPI::BindApplicationTradingApi(m_previous);
         m_previous.reset();
         return result;

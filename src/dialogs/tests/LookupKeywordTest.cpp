@@ -146,6 +146,7 @@ public:
 class LookupKeywordTest : public document_test::DocumentFixture {
 protected:
     LookupKeywordTest() : m_previous(TRAPI::BindApplicationTradingApi(m_lookupApi)) {
+        m_session.api = m_lookupApi;
         m_lookupApi->SetMainWindow(m_main.handle);
     }
     ~LookupKeywordTest() override {

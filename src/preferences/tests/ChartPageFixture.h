@@ -44,7 +44,7 @@ protected:
 
     testing_support::ScriptedPrompter& Prompter() { return m_services.Prompter(); }
 
-    prefs::DocumentPageServices m_pageServices;
+    prefs::DocumentPageServices m_pageServices{m_session};
     std::unique_ptr<prefs::PrefsPage> m_page;
 };
 

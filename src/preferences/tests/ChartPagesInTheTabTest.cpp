@@ -31,7 +31,7 @@ protected:
         m_document->SetActiveChart(m_chart->GetChartId(), true);
         m_chart->SyncDrawnOrders(*m_api, false, 1);
         m_chart->SelectDrawnOrderById(order->id, true, false);
-        m_tab = std::make_unique<ControlTabPrefs>();
+        m_tab = std::make_unique<ControlTabPrefs>(m_session);
         m_tab->Create(&m_parent);
         m_tab->resize(320, 640);
     }

@@ -47,7 +47,7 @@ protected:
     }
 
     ControlTabPrefs& Make(ControlTabPrefs::PageMaker maker = {}) {
-        m_tab = std::make_unique<ControlTabPrefs>(std::move(maker));
+        m_tab = std::make_unique<ControlTabPrefs>(m_session, std::move(maker));
         m_tab->Create(&m_parent);
         m_tab->resize(320, 640);
         return *m_tab;
@@ -121,7 +121,7 @@ TEST_F(ControlTabPrefsTest, APageThatCannotBeMadeStopsTheTabWithItsMessage) {
         }
         return prefs::MakePrefsPage(index, services);
     };
-    m_tab = std::make_unique<ControlTabPrefs>(maker);
+    m_tab = std::make_unique<ControlTabPrefs>(m_session, maker);
     m_services.Prompter().Answer(IDOK);
     EXPECT_THROW(m_tab->Create(&m_parent), std::runtime_error);
     ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);

@@ -99,7 +99,7 @@ protected:
     TRAPI::DrawnData& Series() { return *m_chart->GetChartData(); }
 
     QWidget m_parent;
-    ControlTabPrefs m_tab;
+    ControlTabPrefs m_tab{m_session};
     std::shared_ptr<CChart> m_chart;
     int m_pane = -1;
     std::shared_ptr<CChart> m_shownOn;

@@ -47,7 +47,7 @@ protected:
         if (!objects.Find<NamedColorTable>()) {
             objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
         }
-        m_tab = std::make_unique<ControlTabPrefs>();
+        m_tab = std::make_unique<ControlTabPrefs>(m_session);
         m_tab->Create(&m_parent);
         m_chart = Open("EURUSD");
         Fill(*m_chart, 40);

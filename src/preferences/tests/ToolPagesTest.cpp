@@ -54,7 +54,7 @@ protected:
         if (!objects.Find<NamedColorTable>()) {
             objects.Emplace<NamedColorTable>(RGB(240, 240, 240), RGB(0, 0, 0));
         }
-        m_tabPage = std::make_unique<ControlTabPrefs>();
+        m_tabPage = std::make_unique<ControlTabPrefs>(m_session);
         m_tabPage->Create(&m_parent);
         m_tabPage->resize(320, 640);
     }

@@ -13,7 +13,6 @@
 #include "foundation/SettingsStore.h"
 #include "marketdata/QuoteTick.h"
 #include "testing/TestEnvironment.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/OrderCharts.h"
 #include "trading/tests/FakeBackEnd.h"
 
@@ -114,28 +113,22 @@ public:
 
 class DrawnOrderFixture : public ::testing::Test {
 protected:
-    DrawnOrderFixture()
-        : m_previousApi(TRAPI::BindApplicationTradingApi(m_api)),
-          m_previousCharts(TRAPI::BindOrderCharts(std::make_shared<OpenDocumentCharts>())) {
+    DrawnOrderFixture() : m_previousCharts(TRAPI::BindOrderCharts(std::make_shared<OpenDocumentCharts>())) {
         m_order->entry.Set(plat::OleDate(2009, 3, 2, 10, 0, 0), 100.0, 2, 0);
         m_order->exit = m_order->entry;
     }
-    ~DrawnOrderFixture() override {
-        TRAPI::BindApplicationTradingApi(m_previousApi);
-        TRAPI::BindOrderCharts(m_previousCharts);
-    }
+    ~DrawnOrderFixture() override { TRAPI::BindOrderCharts(m_previousCharts); }
 
     // A drawn order of m_order showing the given items on its box.
     DrawnOrder Drawn(std::uint32_t items) {
         DrawnOrder drawn;
         drawn.Display().showText = items;
-        drawn.SetOrder(m_order);
+        drawn.SetOrder(m_order, m_api);
         return drawn;
     }
 
     void UseBackEnd(std::int32_t connType) {
         m_api = std::make_shared<LabelBackEnd>(TRAPI::CreateConn(connType));
-        TRAPI::BindApplicationTradingApi(m_api);
     }
 
     testing_support::TestEnvironment m_environment;
@@ -143,7 +136,6 @@ protected:
     std::shared_ptr<TestOrder> m_order = std::make_shared<TestOrder>();
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<TRAPI::OrderCharts> m_previousCharts;
 };
 
@@ -244,7 +236,7 @@ TEST_F(DrawnOrderFixture, AttachingCopiesTheOrdersFields) {
     m_order->limit = 104.25;
 
     DrawnOrder drawn;
-    drawn.SetOrder(m_order);
+    drawn.SetOrder(m_order, m_api);
     EXPECT_TRUE(drawn.IsDrawnBuy());
     EXPECT_EQ(drawn.GetDrawnEntryPoint(), m_order->entry);
     EXPECT_EQ(drawn.GetDrawnOrderKind(), 5);
@@ -315,7 +307,7 @@ TEST_F(DrawnOrderFixture, OnlyAnOrderThatCanStillChangeIsEdited) {
 TEST_F(DrawnOrderFixture, WithoutTheTradingInterfaceNothingIsEdited) {
     m_order->kind = 5;
     DrawnOrder drawn = Drawn(0);
-    TRAPI::BindApplicationTradingApi(nullptr);
+    m_api.reset();  // the interface that held the order is gone
     m_order->kind = 3;
     drawn.RefreshFromOrder();
     EXPECT_EQ(drawn.GetDrawnOrderKind(), 5);
@@ -323,7 +315,6 @@ TEST_F(DrawnOrderFixture, WithoutTheTradingInterfaceNothingIsEdited) {
     EXPECT_FALSE(drawn.Deactivate());
 
     DrawnOrder unattached;
-    TRAPI::BindApplicationTradingApi(m_api);
     EXPECT_FALSE(unattached.Activate());
 }
 
@@ -524,12 +515,12 @@ TEST_F(DrawnOrderFixture, TrailingTextsByKind) {
         EXPECT_EQ(Drawn(0x1 | 0x80).GetStopLegLabel("", false), c.label);
     }
 
-    // Points are pips at the forex broker, and where no interface is bound.
+    // Points are pips at the forex broker, and once the interface is gone.
     m_order->legs[1] = {8, 15, 0, false};
     UseBackEnd(TRAPI::CONN_FOREX_PLYX);
     EXPECT_EQ(Drawn(0x1 | 0x80).GetStopLegLabel("", false), "AT-15 Pips");
     const DrawnOrder drawn = Drawn(0x1 | 0x80);
-    TRAPI::BindApplicationTradingApi(nullptr);
+    m_api.reset();
     EXPECT_EQ(drawn.GetStopLegLabel("", false), "AT-15 Pips");
 }
 

@@ -496,7 +496,7 @@ TEST_F(LocalOrdersTest, ChangeOrderAppliesOnlyTheFlaggedFields) {
     const std::string id =
         m_api->CreateLocalOrder(kSymbol, true, OrderKind::Limit, Entry(At(10, 0), 1.2), 60, true);
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(std::make_shared<Order_Local>(m_api->Stored(id)));
+    drawn.SetOrder(std::make_shared<Order_Local>(m_api->Stored(id)), m_api);
     ASSERT_TRUE(drawn.Activate());
     const OrderPoint entry = Entry(At(10, 30), 1.22, 4);
     drawn.SetBuy(false);

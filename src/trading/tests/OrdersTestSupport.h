@@ -21,7 +21,6 @@
 #include "platform/OleDate.h"
 #include "testing/RecordingSink.h"
 #include "testing/TestEnvironment.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Order.h"
 #include "trading/OrderCharts.h"
 #include "trading/tests/FakeBackEnd.h"
@@ -169,16 +168,14 @@ private:
     std::shared_ptr<TRAPI::OrderCharts> m_previous;
 };
 
-// A back-end bound as the application's trading interface, charts of an
-// open document, a bound series owner for the bar intake, and recording main
-// and account windows.
+// A back-end, charts of an open document, a bound series owner for the bar
+// intake, and recording main and account windows.
 class OrdersFixture : public ::testing::Test {
 protected:
-    OrdersFixture() : m_previousApi(TRAPI::BindApplicationTradingApi(m_api)) {
+    OrdersFixture() {
         m_api->SetMainWindow(m_main.Handle());
         m_api->SetAccountWindow(m_account.Handle());
     }
-    ~OrdersFixture() override { TRAPI::BindApplicationTradingApi(m_previousApi); }
 
     std::vector<testing_support::RecordingSink::Received> MainMessages() {
         m_loop.PumpPending();
@@ -207,7 +204,6 @@ protected:
     testing_support::RecordingSink m_main{m_loop};
     testing_support::RecordingSink m_account{m_loop};
     std::shared_ptr<OrdersBackEnd> m_api = std::make_shared<OrdersBackEnd>();
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
 };
 
 // An hourly bar with bid and ask rows, the ask one pip above the bid.

@@ -185,7 +185,6 @@ TEST_F(TrailingOrdersTest, AStopOrdersEntryMovesWithTheServerTimeAndCarriesItsBr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
         auto api = std::make_shared<OrdersBackEnd>(TRAPI::CreateConn(static_cast<std::int32_t>(c.profile)));
-        const auto previous = TRAPI::BindApplicationTradingApi(api);
         Charts().prices[2] = 1.2050;
         const std::string id = api->CreateLocalOrder(kSymbol, true, OrderKind::Stop, Entry(1.2000), 60, true);
         api->SetLocalOrderHeld(id, true);
@@ -206,7 +205,6 @@ TEST_F(TrailingOrdersTest, AStopOrdersEntryMovesWithTheServerTimeAndCarriesItsBr
         EXPECT_DOUBLE_EQ(order.GetStopPrice(), 1.2040);  // still 10 below
         EXPECT_DOUBLE_EQ(order.GetLimitPrice(), c.limitAfter);
         EXPECT_EQ(order.GetLegKind(0), 2);
-        TRAPI::BindApplicationTradingApi(previous);
     }
 }
 
@@ -255,13 +253,6 @@ TEST_F(TrailingOrdersTest, NothingMovesWithoutAChartOrAPrice) {
     const auto unbound = TRAPI::BindOrderCharts(nullptr);  // no document open
     m_api->UpdateTrailingOrders(true);
     TRAPI::BindOrderCharts(unbound);
-    EXPECT_EQ(m_api->Stored(id).GetEntryPoint().price, 1.2000);
-
-    // Without the application's interface no edit can be opened.
-    Charts().shown.insert(kSymbol);
-    const auto application = TRAPI::BindApplicationTradingApi(nullptr);
-    m_api->UpdateTrailingOrders(true);
-    TRAPI::BindApplicationTradingApi(application);
     EXPECT_EQ(m_api->Stored(id).GetEntryPoint().price, 1.2000);
     const auto texts = OrderNoticeTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kSymbol), 0);

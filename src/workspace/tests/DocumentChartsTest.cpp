@@ -384,7 +384,7 @@ TEST_F(DocumentChartsTest, CoreAsksTheDocumentsChartsWhileBound) {
 
 TEST_F(DocumentChartsTest, WebFormDataEncodesTheUserName) {
     m_api->GetConn()->AssignUserName("a&b c@d.e");
-    EXPECT_EQ(KOVDoc::GetDefaultWebPostData(), "email=a%26b%20c%40d.e&server=FX");
+    EXPECT_EQ(m_document->GetDefaultWebPostData(), "email=a%26b%20c%40d.e&server=FX");
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ DocumentFixture::DocumentFixture(int connType)
       m_previousFactory(indicators::BindIndicatorFactory()),
       m_previousFrame(BindDocumentFrame(&m_frame)) {
     SetEdition(foundation::kEditionForex);
-    m_document = std::make_unique<KOVDoc>();
+    m_document = std::make_unique<KOVDoc>(m_session);
     m_frame.document = m_document.get();
     m_document->AddView(&m_view);
     m_document->OnNewDocument();

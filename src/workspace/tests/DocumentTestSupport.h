@@ -117,9 +117,10 @@ public:
 PriceRecord DailyBar(int day, double close);
 plat::OleDate TradingDay(int day);
 
-// Settings in a temporary folder, recording services, a back-end bound as
-// the application's trading interface, a recording frame and a document with
-// one recording chart view.
+// Settings in a temporary folder, recording services, a back-end and a
+// recording frame in the document's session, and a document with one
+// recording chart view. The back-end and the frame are also bound as the
+// program binds them for the windows above the document.
 class DocumentFixture : public ::testing::Test {
 protected:
     explicit DocumentFixture(int connType = kForexConn);
@@ -136,6 +137,7 @@ protected:
     testing_support::ScopedServices m_services;
     std::shared_ptr<DocumentBackEnd> m_api;
     RecordingFrame m_frame;
+    Session m_session{m_api, &m_frame};
     std::unique_ptr<KOVDoc> m_document;
     RecordingView m_view;
 

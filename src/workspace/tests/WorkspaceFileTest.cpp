@@ -102,7 +102,7 @@ TEST_F(WorkspaceFileTest, SeveralChartsReadBackByteForByte) {
     EXPECT_EQ(Int32At(written, 24), 3);
     const std::filesystem::path path = Write("book.kovlv", written);
 
-    KOVDoc reader;
+    KOVDoc reader(m_session);
     m_frame.document = &reader;
     ASSERT_TRUE(reader.OnOpenDocument(path));
     EXPECT_TRUE(m_services.Prompter().Prompts().empty());
@@ -150,7 +150,7 @@ TEST_F(WorkspaceFileTest, DamagedTagsOfTheRightLengthAreNotCompared) {
         ASSERT_NE(at, std::string::npos) << tag;
         bytes.replace(at, tag.size(), std::string(tag.size(), '#'));
     }
-    KOVDoc reader;
+    KOVDoc reader(m_session);
     EXPECT_TRUE(reader.OnOpenDocument(Write("tags.kovlv", bytes)));
     EXPECT_EQ(reader.GetChartCount(), 1u);
 }
@@ -159,7 +159,7 @@ TEST_F(WorkspaceFileTest, AnyEditionsFileOpens) {
     MakeWorkspace();
     std::string bytes = m_document->SaveWorkspace();
     bytes.replace(0, 23, wf::MakeMagic(0x30004));
-    KOVDoc reader;
+    KOVDoc reader(m_session);
     EXPECT_TRUE(reader.OnOpenDocument(Write("futures.kovlv", bytes)));
     EXPECT_EQ(reader.GetChartCount(), 3u);
 }
@@ -167,7 +167,7 @@ TEST_F(WorkspaceFileTest, AnyEditionsFileOpens) {
 TEST_F(WorkspaceFileTest, OlderVersionsOpenAndNewerAreRefused) {
     std::string bytes = m_document->SaveWorkspace();
     bytes[23] = 0;
-    KOVDoc reader;
+    KOVDoc reader(m_session);
     EXPECT_TRUE(reader.OnOpenDocument(Write("old.kovlv", bytes)));
     bytes[23] = 18;
     m_services.Prompter().Answer(IDOK);

@@ -365,7 +365,7 @@ bool apiGVX::SetLocalOrderBracket(const std::string& id, int trailKind, int time
     // The change goes out from a copy, with no lock held: sending it may
     // show a box.
     DrawnOrder drawn;
-    drawn.SetOrder(copy);
+    drawn.SetOrder(copy, weak_from_this());
     drawn.Activate();
     if (change == Change::StopPrice) {
         drawn.SetStopPrice(amount);

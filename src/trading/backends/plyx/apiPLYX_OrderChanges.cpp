@@ -395,7 +395,7 @@ bool apiPLYX::SetLocalOrderBracket(const std::string& id, int trailKind, int tim
     // The change is made on a copy and applied by id: ChangeOrder takes the
     // cache locks itself.
     DrawnOrder drawn;
-    drawn.SetOrder(record);
+    drawn.SetOrder(record, weak_from_this());
     drawn.Activate();
     if (stopOnly) {
         drawn.SetStopPrice(amount);

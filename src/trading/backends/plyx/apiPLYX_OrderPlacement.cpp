@@ -13,7 +13,6 @@
 #include "marketdata/BaseData.h"
 #include "platform/ComError.h"
 #include "platform/StrFormat.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/backends/plyx/apiPLYX.h"
 
 namespace TRAPI::PLYX {
@@ -59,9 +58,9 @@ std::optional<int> apiPLYX::AutoPilotMinutes(const std::string& symbol) {
 void apiPLYX::ExitAllLater(const std::string& symbol) {
     // The caller holds cache locks (or the trading core's orders lock) that
     // exit-all takes in another order: it runs on the GUI thread once they
-    // are released, on the program's trading interface of that moment.
-    RunOnGuiThread([symbol] {
-        if (const std::shared_ptr<TradingApi> api = ApplicationTradingApi()) {
+    // are released, while this interface is still alive.
+    RunOnGuiThread([self = weak_from_this(), symbol] {
+        if (const std::shared_ptr<TradingApi> api = self.lock()) {
             api->ExitAll(symbol, 0);
         }
     });

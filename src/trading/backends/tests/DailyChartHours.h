@@ -11,28 +11,21 @@
 #include "marketdata/PriceRecord.h"
 #include "marketdata/QuoteTick.h"
 #include "marketdata/SeriesOwner.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace backend_test {
 
-// The back-end bound as the program binds it after the login: the
-// application's trading interface, which rebuilds the charts' series, and the
-// owner the series ask for exchange times.
+// The back-end bound as the program binds it after the login: the owner the
+// series ask for exchange times.
 class ProgramBinding {
 public:
     explicit ProgramBinding(const std::shared_ptr<TRAPI::TradingApi>& api)
-        : m_previousApi(TRAPI::BindApplicationTradingApi(api)),
-          m_previousOwner(marketdata::BindSeriesOwner(api)) {}
-    ~ProgramBinding() {
-        marketdata::BindSeriesOwner(m_previousOwner);
-        TRAPI::BindApplicationTradingApi(m_previousApi);
-    }
+        : m_previousOwner(marketdata::BindSeriesOwner(api)) {}
+    ~ProgramBinding() { marketdata::BindSeriesOwner(m_previousOwner); }
     ProgramBinding(const ProgramBinding&) = delete;
     ProgramBinding& operator=(const ProgramBinding&) = delete;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
 };
 

@@ -92,7 +92,7 @@ protected:
     }
     TRAPI::DrawnOrder Drawn(std::shared_ptr<TRAPI::Order> order) {
         TRAPI::DrawnOrder drawn;
-        drawn.SetOrder(std::move(order));
+        drawn.SetOrder(std::move(order), m_api);
         return drawn;
     }
     TRAPI::DrawnOrder Drawn(const std::string& id) {

@@ -8,7 +8,6 @@
 
 #include "foundation/RegisteredMessages.h"
 #include "trading/AcctTableMenu.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/backends/drv/DRVTransaction.h"
 #include "trading/backends/drv/Dravik.h"
@@ -242,7 +241,6 @@ TEST_F(DravikOrdersTest, ACancelRemovesOnlyItsOwnOrder) {
 }
 
 TEST_F(DravikOrdersTest, AChangedWorkingOrderIsReplacedAtTheBrokerAndTheChangeAnswersSo) {
-    const std::shared_ptr<TRAPI::TradingApi> previous = TRAPI::BindApplicationTradingApi(SharedApi());
     Api().SendLocalOrder(MakeLocalOrder("IBM", true, TRAPI::OrderKind::Limit, 100.0, 10));
     ASSERT_TRUE(PumpUntil([&] { return Api().GetAcctTableRowCount(kWorking) == 1; }));
     const std::string ticket = Api().GetAcctTableText(kWorking, 0, 0, "");
@@ -252,7 +250,7 @@ TEST_F(DravikOrdersTest, AChangedWorkingOrderIsReplacedAtTheBrokerAndTheChangeAn
 
     // As the order window changes it: a new limit price.
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(orders[ticket]);
+    drawn.SetOrder(orders[ticket], SharedApi());
     ASSERT_TRUE(drawn.Activate());
     TRAPI::OrderPoint entry = drawn.GetDrawnEntryPoint();
     entry.price = 99.5;
@@ -270,13 +268,14 @@ TEST_F(DravikOrdersTest, AChangedWorkingOrderIsReplacedAtTheBrokerAndTheChangeAn
     EXPECT_TRUE(Api().ChangeOrder(drawn, 0));
     // An order no account holds is not changed.
     TRAPI::DrawnOrder unknown;
-    unknown.SetOrder(std::make_shared<DRVTransaction>(
-        Api().GetSessionHandle(), Api().GetSubscriberId(), "424242",
-        MakeStatus(kMainAccount, "424242", "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN")));
+    unknown.SetOrder(
+        std::make_shared<DRVTransaction>(
+            Api().GetSessionHandle(), Api().GetSubscriberId(), "424242",
+            MakeStatus(kMainAccount, "424242", "IBM", "B", 10, 10, 100, kAfterSession, "L", "OPEN")),
+        SharedApi());
     EXPECT_FALSE(Api().ChangeOrder(unknown, 0));
     Pump();
     EXPECT_EQ(BrokerOrders().size(), 2u);
-    TRAPI::BindApplicationTradingApi(previous);
 }
 
 TEST_F(DravikOrdersTest, ClosesAPositionInTheAccountThatHoldsIt) {

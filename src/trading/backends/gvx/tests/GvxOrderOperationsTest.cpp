@@ -373,7 +373,7 @@ TEST_F(GvxOrderOperationsTest, ChangesModifyTheEntryAndPlaceMissingExitsButNever
     std::size_t before = BrokerOrders().size();
     {
         TRAPI::DrawnOrder drawn;
-        drawn.SetOrder(Collect(4).at(local));
+        drawn.SetOrder(Collect(4).at(local), SharedApi());
         drawn.Activate();
         drawn.SetOrderKind(static_cast<int>(OrderKind::Stop));
         drawn.Deactivate();
@@ -385,7 +385,7 @@ TEST_F(GvxOrderOperationsTest, ChangesModifyTheEntryAndPlaceMissingExitsButNever
     const auto edit = [&](const std::shared_ptr<Order>& edited,
                           const std::function<void(TRAPI::DrawnOrder&)>& change) {
         TRAPI::DrawnOrder drawn;
-        drawn.SetOrder(edited);
+        drawn.SetOrder(edited, SharedApi());
         drawn.Activate();
         change(drawn);
         drawn.Deactivate();

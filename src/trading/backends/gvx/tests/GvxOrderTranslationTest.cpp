@@ -117,7 +117,7 @@ TEST_F(GvxOrderTranslationTest, AnExitPairPlacedForAPositionIsOneRecordWithBothT
     const std::size_t before = BrokerOrders().size();
 
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(positions.begin()->second);
+    drawn.SetOrder(positions.begin()->second, SharedApi());
     ASSERT_TRUE(drawn.Activate());
     drawn.SetStopPrice(4480.00);
     drawn.SetLimitPrice(4520.00);

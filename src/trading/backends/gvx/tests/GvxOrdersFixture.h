@@ -12,7 +12,6 @@
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
 #include "testing/RecordingSink.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/backends/gvx/api/SimulatedGvxBrokerConfig.h"
 #include "trading/backends/gvx/tests/GvxFixture.h"
 
@@ -37,7 +36,6 @@ protected:
             base.sessionEndMinutes = 24 * 60 - 1;
         }
         ASSERT_EQ(LogIn(), 0);
-        m_previousApi = TRAPI::BindApplicationTradingApi(SharedApi());
         Api().SetAccountWindow(m_accountWindow.Handle());
         TRAPI::GVX::apiGVX::BindProgramHooks(
             {[this](int event) { m_sounds.push_back(event); }, [] { return std::optional<int>(); }});
@@ -46,10 +44,7 @@ protected:
         Settle();
     }
 
-    void TearDown() override {
-        TRAPI::GVX::apiGVX::BindProgramHooks({});
-        TRAPI::BindApplicationTradingApi(m_previousApi);
-    }
+    void TearDown() override { TRAPI::GVX::apiGVX::BindProgramHooks({}); }
 
     // Runs the events and what they post, and forgets what the windows got.
     void Settle() {
@@ -161,7 +156,6 @@ protected:
     std::vector<int> m_sounds;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     int m_mainBefore = 0;
     int m_accountBefore = 0;
 };

@@ -76,7 +76,7 @@ TEST_F(PlyxOrderChangesTest, LocalAndTemporaryOrdersNeverReachTheRuntime) {
     ASSERT_EQ(locals.count(local), 1u);
     // The trading core applies it; the answer is false all the same.
     DrawnOrder drawn;
-    drawn.SetOrder(locals.at(local));
+    drawn.SetOrder(locals.at(local), SharedApi());
     drawn.Activate();
     drawn.SetStopPrice(0.9);
     drawn.Deactivate();

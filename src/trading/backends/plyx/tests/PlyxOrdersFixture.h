@@ -10,14 +10,13 @@
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/backends/plyx/tests/PlyxFixture.h"
 
 namespace plyx_test {
 
 // The forex back-end logged in to the simulated runtime as the program has
-// it (the application's trading interface), with the order helpers the order
+// it, with the order helpers the order
 // tests share. Orders go in as the trading core sends them: a local order,
 // its stop and limit, then SendLocalOrder.
 class PlyxOrdersFixture : public PlyxFixture {
@@ -25,14 +24,11 @@ protected:
     static constexpr char kEur[] = "EUR/USD";
     static constexpr char kJpy[] = "USD/JPY";
 
-    ~PlyxOrdersFixture() override { TRAPI::BindApplicationTradingApi(m_previousApi); }
-
     // Logs in as the user ("demo", or "fifo" for a first-in-first-out
-    // account) and makes the back-end the program's.
+    // account).
     void LogInAs(const std::string& user) {
         SetProfile(user, user, "Demo");
         LogInOk();
-        m_previousApi = TRAPI::BindApplicationTradingApi(SharedApi());
     }
 
     // A local order sent as the trading core sends it; its id.
@@ -78,7 +74,7 @@ protected:
     template <class Record, class Edit>
     TRAPI::DrawnOrder Drawn(const Record& record, Edit edit) {
         TRAPI::DrawnOrder drawn;
-        drawn.SetOrder(std::make_shared<Record>(record));
+        drawn.SetOrder(std::make_shared<Record>(record), SharedApi());
         drawn.Activate();
         edit(drawn);
         drawn.Deactivate();
@@ -121,7 +117,6 @@ protected:
     }
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::size_t m_postsSeen = 0;
 };
 

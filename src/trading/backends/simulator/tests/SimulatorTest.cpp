@@ -25,7 +25,6 @@
 #include "testing/RecordingSink.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/TradingLog.h"
 
@@ -160,7 +159,6 @@ TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
     testing_support::TestEnvironment environment;
     const auto simulator =
         std::make_shared<InspectableSimulator>(TRAPI::CreateConn(0x10001), marketdata::DataServiceSettings{});
-    const std::shared_ptr<TRAPI::TradingApi> previous = TRAPI::BindApplicationTradingApi(simulator);
     TRAPI::OrderPoint entry;
     entry.Set(plat::OleDate(2024, 3, 4, 10, 0, 0), 1.2345, 1, 0);
     const std::string id =
@@ -168,7 +166,7 @@ TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
 
     // An edit from a chart or the order dialog reaches the order.
     TRAPI::DrawnOrder drawn;
-    drawn.SetOrder(std::make_shared<TRAPI::Order_Local>(simulator->Stored(id)));
+    drawn.SetOrder(std::make_shared<TRAPI::Order_Local>(simulator->Stored(id)), simulator);
     EXPECT_TRUE(drawn.Activate());
     drawn.SetStopPrice(1.2);
     drawn.Deactivate();
@@ -177,7 +175,6 @@ TEST(SimulatorOrdersTest, LocalOrdersAreEditedSentAndKeptByTheBaseOperations) {
 
     simulator->ExitAll("EUR/USD", 0);  // no positions to exit; the order stays
     EXPECT_EQ(simulator->StoredCount(), 1u);
-    TRAPI::BindApplicationTradingApi(previous);
 }
 
 TEST(SimulatorOrdersTest, ASentOrderIsRefusedWithAMessageNeverLeftLookingPlaced) {
