@@ -14,7 +14,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
-#include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"
 #include "foundation/MarkupText.h"
 #include "foundation/RegisteredMessages.h"
@@ -84,7 +83,7 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        const std::shared_ptr<TRAPI::TradingApi> api = Api();
+        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
         if (!api) {
             return {};
         }
@@ -213,14 +212,15 @@ MultiHeadList::MultiHeadList(QWidget* parent)
     figures->start(kFigureRefreshMs);
 
     m_handle = plat::MessageBus::Instance().Register(*this, *m_dispatcher);
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
         api->SetAccountWindow(m_handle);
     }
     ReloadTable();
 }
 
 MultiHeadList::~MultiHeadList() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api(); api && api->GetAccountWindow() == m_handle) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        api && api->GetAccountWindow() == m_handle) {
         api->SetAccountWindow(HWND{});
     }
     plat::MessageBus::Instance().Unregister(m_handle);
@@ -284,7 +284,7 @@ void MultiHeadList::FitSuperColumn(int group) {
 }
 
 void MultiHeadList::ReloadTable() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     // A broker's table without rows is only empty for now and says nothing.
     const bool tables = api && api->GetAcctTableCount() > 0;
     SetEmptyViewNote(*m_body, tables ? QString() : QString::fromLatin1(kNoAccountsNote));
@@ -336,7 +336,7 @@ void MultiHeadList::ReloadTable() {
 }
 
 void MultiHeadList::UpdateFooters() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api || m_loadedTable < 0) {
         return;
     }
@@ -454,7 +454,7 @@ void MultiHeadList::OnGroupDividerDoubleClicked(int group) {
 }
 
 void MultiHeadList::OnTitleClicked(int column) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api || !api->IsAcctTableColumnSortable(m_loadedTable, column)) {
         return;
     }
@@ -474,7 +474,7 @@ void MultiHeadList::OnTitleClicked(int column) {
 
 std::vector<std::pair<int, std::string>> MultiHeadList::FilterMenuEntries() const {
     std::vector<std::pair<int, std::string>> entries;
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api || m_loadedTable == 4) {
         return entries;
     }
@@ -490,7 +490,7 @@ std::vector<std::pair<int, std::string>> MultiHeadList::FilterMenuEntries() cons
 }
 
 void MultiHeadList::OnFilterCommand(int command) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api) {
         return;
     }
@@ -527,7 +527,7 @@ void MultiHeadList::ShowFilterMenu(const QPoint& globalPos) {
 }
 
 bool MultiHeadList::CollectSelectedIds() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     m_body->m_collectedIds.clear();
     if (!api) {
         return false;
@@ -548,7 +548,7 @@ bool MultiHeadList::CollectSelectedIds() {
 
 std::vector<int> MultiHeadList::OrderMenuCommands() const {
     std::vector<int> commands;
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!api || api->GetAcctTableKeyColumn(m_loadedTable) < 0) {
         return commands;
     }
@@ -592,7 +592,7 @@ void MultiHeadList::OnOrderCommand(int command) {
     if (ids.empty() || !document) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     switch (command) {
         case kEditOrder:
             if (const std::shared_ptr<CChart> chart = document->GetActiveChart()) {
@@ -648,7 +648,7 @@ void MultiHeadList::OnOrderCommand(int command) {
 
 void MultiHeadList::OpenChartOfRow(int row) {
     KOVDoc* document = GetSafeActiveDocument();
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
     if (!document || !api || row < 0) {
         return;
     }
