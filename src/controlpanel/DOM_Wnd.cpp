@@ -11,7 +11,6 @@
 #include "controlpanel/PanelSettings.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/UpdateHints.h"
-#include "marketdata/BaseData.h"
 #include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
 #include "trading/QuickOrderRules.h"
@@ -138,9 +137,7 @@ void DOM_Wnd::CalculateDOMArray() {
     input.lastSize = m_ladder->lastSize;
     input.collapsed = m_ladder->collapsed;
     input.step = TRAPI::PipStepOf(*api, symbol);
-    if (const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true)) {
-        input.depth = set->GetSymbolInfo();
-    }
+    input.depth = chart->RequestSymbolData();
     api->CollectOrders(input.orders, symbol, 1);
     input.playDate = document->GetPlayDate();
     input.format = [&api, &symbol, decimals](double price) {
