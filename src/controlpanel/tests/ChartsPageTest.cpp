@@ -21,7 +21,6 @@
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/SplashStepRecorder.h"
-#include "trading/ApplicationTradingApi.h"
 #include "ui/CColumnTreeWnd.h"
 #include "ui/CustCombo.h"
 
