@@ -16,7 +16,7 @@ constexpr int kBars = 100000;
 void BM_ResultsRepaintAfterStrategyChange100kBars(benchmark::State& state) {
     bench::BenchDocument workspace(kBars);
     autopilot::Auto_Pilot_System& engine = workspace.ParabolicAutoPilot();
-    Auto_Pilot_Frame window(HWND{});
+    Auto_Pilot_Frame window(workspace.GetSession(), HWND{});
     if (!window.OnCreateClient()) {
         state.SkipWithError("the Auto Pilot window could not be made");
         return;

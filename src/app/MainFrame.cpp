@@ -268,7 +268,7 @@ bool MainFrame::BuildClient() {
     m_columnSplitter->setOpaqueResize(false);
     m_rowSplitter->addWidget(m_columnSplitter);
 
-    auto* account = new AccountFrame(m_handle, m_rowSplitter);
+    auto* account = new AccountFrame(m_app.GetSession(), m_handle, m_rowSplitter);
     if (!account->OnCreateClient()) {
         DebugTrace("Failed to create Accounting View\n");
         return false;

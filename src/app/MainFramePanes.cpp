@@ -12,10 +12,10 @@
 #include "app/KOVApp.h"
 #include "app/MainFrame.h"
 #include "app/PaneWindows.h"
-#include "workspace/KOVDoc.h"
 #include "foundation/DebugTrace.h"
 #include "trading/OnlineStatus.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 bool MainFrame::MainViewIsChartView() const {
     return m_chartView != nullptr && GetMainView() == m_chartView;
@@ -87,7 +87,7 @@ void MainFrame::ViewAutoPilot() {
         return;
     }
     if (!m_autoPilotWindow) {
-        auto* frame = new Auto_Pilot_Frame(m_handle, m_bottomPane);
+        auto* frame = new Auto_Pilot_Frame(m_app.GetSession(), m_handle, m_bottomPane);
         if (!frame->OnCreateClient()) {
             DebugTrace("ViewAutoPilot() - Could not create auto pilot frame.\n");
             delete frame;

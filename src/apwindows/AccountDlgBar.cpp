@@ -22,10 +22,10 @@
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/DateTimePickerControl.h"
 #include "platform/gui/QtGdiCanvas.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ AutoPilotDisclaimer BindAutoPilotDisclaimer(AutoPilotDisclaimer ask) {
     return previous;
 }
 
-AccountDlgBar::AccountDlgBar(bool accountMode, HWND mainWindow, QWidget* parent)
-    : Dialog(kBarTemplate, parent), m_accountMode(accountMode), m_mainWindow(mainWindow) {
+AccountDlgBar::AccountDlgBar(Session& session, bool accountMode, HWND mainWindow, QWidget* parent)
+    : Dialog(kBarTemplate, parent), m_session(session), m_accountMode(accountMode), m_mainWindow(mainWindow) {
     RegisterTradingButton();
     AddMessageMap<AccountDlgBar>({
         {IDC_ACCT_AUTOPILOT, BN_CLICKED, &AccountDlgBar::OnAutopilot},
@@ -185,11 +185,11 @@ AccountDlgBar::AccountDlgBar(bool accountMode, HWND mainWindow, QWidget* parent)
 
 bool AccountDlgBar::OnInitDialog() {
     Dialog::OnInitDialog();
-    Item<TradingButton>(IDC_ACCT_TRADING).isOn = [] {
-        const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    Item<TradingButton>(IDC_ACCT_TRADING).isOn = [this] {
+        const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
         return active.series && active.series->IsAutoTraded();
     };
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     plat::ComboBoxControl& accounts = Combo(IDC_ACCT_NUMBER);
     if (api) {
         const int count = api->GetAccountCount();
@@ -235,7 +235,7 @@ bool AccountDlgBar::OnInitDialog() {
             QWidget* control = GetDlgItem(id);
             control->move(control->x() - shift, control->y());
         }
-        if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+        if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
             CheckDlgButton(IDC_ACCT_AUTO_RECALC,
                            active.engine->GetAutoRecalculate() ? BST_CHECKED : BST_UNCHECKED);
         }
@@ -244,7 +244,7 @@ bool AccountDlgBar::OnInitDialog() {
 }
 
 void AccountDlgBar::ShowAnalysisValues() {
-    const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
     if (!active) {
         EnableWindow(IDC_ACCT_CALCULATE, false);
         return;
@@ -279,19 +279,19 @@ void AccountDlgBar::OnAutopilot() {
 }
 
 void AccountDlgBar::OnExitAll() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->ExitAll("", 0);
     }
 }
 
 void AccountDlgBar::OnStatement() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->GetReportURL();
     }
 }
 
 void AccountDlgBar::OnAccountChanged() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return;
     }
@@ -301,7 +301,7 @@ void AccountDlgBar::OnAccountChanged() {
 }
 
 void AccountDlgBar::AnalysisChanged() {
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         active.engine->InvalidateResults(false);
     }
     PostToMain(RWM_REFRESH_AP);
@@ -313,7 +313,7 @@ void AccountDlgBar::OnBalanceChanged() {
     if (m_updating) {
         return;
     }
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         const double balance = AmountOf(GetDlgItemText(IDC_ACCT_BALANCE));
         active.engine->initialBalance = balance;
         if (!autopilot::kInitialBalanceSetting.Write(balance)) {
@@ -327,7 +327,7 @@ void AccountDlgBar::OnFeesChanged() {
     if (m_updating) {
         return;
     }
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         const double fees = AmountOf(GetDlgItemText(IDC_ACCT_FEES));
         active.engine->SetFeePerSide(fees);
         if (!autopilot::kFeePerSideSetting.Write(fees)) {
@@ -338,7 +338,7 @@ void AccountDlgBar::OnFeesChanged() {
 }
 
 void AccountDlgBar::OnAutoRecalc() {
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         const bool on = IsDlgButtonChecked(IDC_ACCT_AUTO_RECALC) == BST_CHECKED;
         active.engine->SetAutoRecalculate(on);
         EnableWindow(IDC_ACCT_CALCULATE, !on);
@@ -346,20 +346,20 @@ void AccountDlgBar::OnAutoRecalc() {
 }
 
 void AccountDlgBar::OnCalculate() {
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         active.engine->InvalidateResults(true);
         PostToMain(RWM_REFRESH_AP);
     }
 }
 
 void AccountDlgBar::OnTrading() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }
-    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries()) {
+    if (const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session)) {
         const bool trading = active.series->IsAutoTraded();
-        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
         bool start = true;
         if (!trading) {
             const autopilot::IndicatorPlaces& places = active.engine->Places();
@@ -391,7 +391,7 @@ void AccountDlgBar::OnTrading() {
 }
 
 void AccountDlgBar::OnStartTime() {
-    const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
     if (m_updating || !active) {
         return;
     }
@@ -405,7 +405,7 @@ void AccountDlgBar::OnStartTime() {
 }
 
 void AccountDlgBar::OnStartDate() {
-    const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
     if (m_updating || !active) {
         return;
     }
@@ -425,7 +425,7 @@ void AccountDlgBar::OnStartDate() {
 }
 
 void AccountDlgBar::OnEndTime() {
-    const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
     if (m_updating || !active) {
         return;
     }
@@ -439,7 +439,7 @@ void AccountDlgBar::OnEndTime() {
 }
 
 void AccountDlgBar::OnEndDate() {
-    const apwindows::ChartSeries active = apwindows::ActiveChartSeries();
+    const apwindows::ChartSeries active = apwindows::ActiveChartSeries(m_session);
     if (m_updating || !active) {
         return;
     }

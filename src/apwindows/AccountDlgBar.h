@@ -6,6 +6,8 @@
 #include "platform/WinTypes.h"
 #include "platform/gui/Dialog.h"
 
+struct Session;
+
 inline constexpr int IDD_ACCOUNT_BAR = 103;
 inline constexpr int IDC_ACCT_AUTOPILOT = 1683;
 inline constexpr int IDC_ACCT_TRADING = 1900;
@@ -40,7 +42,7 @@ AutoPilotDisclaimer BindAutoPilotDisclaimer(AutoPilotDisclaimer ask);
 // RWM_REFRESH_AP to the main window.
 class AccountDlgBar : public plat::Dialog {
 public:
-    AccountDlgBar(bool accountMode, HWND mainWindow, QWidget* parent = nullptr);
+    AccountDlgBar(Session& session, bool accountMode, HWND mainWindow, QWidget* parent = nullptr);
 
     // The analysis controls and the trading button from the active chart.
     void UpdateControls();
@@ -69,6 +71,7 @@ private:
     void AnalysisChanged();
     void PostToMain(UINT message);
 
+    Session& m_session;
     bool m_updating = false;
     bool m_accountMode;
     HWND m_mainWindow;

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/gui/WindowText.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ constexpr plat::DialogTemplate kButtonTemplate{
 
 }  // namespace
 
-AccountDlgBtn::AccountDlgBtn(QWidget* parent) : Dialog(kButtonTemplate, parent) {
+AccountDlgBtn::AccountDlgBtn(Session& session, QWidget* parent)
+    : Dialog(kButtonTemplate, parent), m_session(session) {
     AddMessageMap<AccountDlgBtn>({
         {IDC_ACCT_TABLE_FIRST, IDC_ACCT_TABLE_FIRST + kAccountTableButtons - 1, BN_CLICKED,
          &AccountDlgBtn::OnTableButton},
@@ -41,7 +42,7 @@ AccountDlgBtn::AccountDlgBtn(QWidget* parent) : Dialog(kButtonTemplate, parent) 
 
 bool AccountDlgBtn::OnInitDialog() {
     Dialog::OnInitDialog();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     bool localOrdersListed = false;
     if (api) {
         const int count = api->GetAcctTableCount();
@@ -101,7 +102,7 @@ void AccountDlgBtn::OnTableButton(plat::Notification& notification) {
         return;
     }
     const auto entry = std::next(m_titles.begin(), k);
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->SelectAcctTable(entry->first);
     }
 }

@@ -5,6 +5,8 @@
 
 #include "platform/gui/Dialog.h"
 
+struct Session;
+
 inline constexpr int IDD_ACCOUNT_BUTTONS = 1529;
 inline constexpr int IDC_ACCT_TABLE_FIRST = 1756;
 inline constexpr int kAccountTableButtons = 6;
@@ -14,7 +16,7 @@ inline constexpr int kAccountTableButtons = 6;
 // table checked first; a click makes the list show that table.
 class AccountDlgBtn : public plat::Dialog {
 public:
-    explicit AccountDlgBtn(QWidget* parent = nullptr);
+    explicit AccountDlgBtn(Session& session, QWidget* parent = nullptr);
 
     const std::map<int, std::string>& TableTitles() const { return m_titles; }
 
@@ -26,6 +28,7 @@ protected:
 private:
     void OnTableButton(plat::Notification& notification);
 
+    Session& m_session;
     std::map<int, std::string> m_titles;
     int m_defaultTable = 0;
 };

@@ -8,13 +8,14 @@
 #include "apwindows/MultiHeadList.h"
 #include "foundation/DebugTrace.h"
 
-AccountFrame::AccountFrame(HWND mainWindow, QWidget* parent) : CSplitFrame(parent), m_mainWindow(mainWindow) {
-    m_viewFactory = [](QWidget& frame) { return new MultiHeadList(&frame); };
+AccountFrame::AccountFrame(Session& session, HWND mainWindow, QWidget* parent)
+    : CSplitFrame(parent), m_session(session), m_mainWindow(mainWindow) {
+    m_viewFactory = [&session](QWidget& frame) { return new MultiHeadList(session, &frame); };
 }
 
 bool AccountFrame::CreateBars() {
     try {
-        m_controlBar = new AccountDlgBar(true, m_mainWindow, this);
+        m_controlBar = new AccountDlgBar(m_session, true, m_mainWindow, this);
         m_controlBar->setWindowTitle(QStringLiteral("Accounting Page Controls"));
         m_controlBar->Create(this);
     } catch (const std::exception& error) {
@@ -22,7 +23,7 @@ bool AccountFrame::CreateBars() {
         return false;
     }
     try {
-        m_buttonBar = new AccountDlgBtn(this);
+        m_buttonBar = new AccountDlgBtn(m_session, this);
         m_buttonBar->setWindowTitle(QStringLiteral("Accounting Page Buttons"));
         m_buttonBar->Create(this);
     } catch (const std::exception& error) {

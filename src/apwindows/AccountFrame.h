@@ -5,14 +5,16 @@
 
 class AccountDlgBar;
 class AccountDlgBtn;
+struct Session;
 
 // The account window in the main window's lower pane: the control bar in
 // account mode across the top, the table buttons down the left and the
 // account list filling the rest.
 class AccountFrame : public CSplitFrame {
 public:
-    // mainWindow receives the bar's RWM_TOGGLE_AP and RWM_REFRESH_AP.
-    explicit AccountFrame(HWND mainWindow, QWidget* parent = nullptr);
+    // mainWindow receives the bar's RWM_TOGGLE_AP and RWM_REFRESH_AP; the
+    // bars and the list work in the session, which outlives the frame.
+    AccountFrame(Session& session, HWND mainWindow, QWidget* parent = nullptr);
 
     // The main window's RWM_REFRESH_AP with a non-zero wParam.
     void RefreshAccount();
@@ -24,6 +26,7 @@ protected:
     void PlaceView(QWidget& view) override;
 
 private:
+    Session& m_session;
     HWND m_mainWindow;
     AccountDlgBar* m_controlBar = nullptr;
     AccountDlgBtn* m_buttonBar = nullptr;

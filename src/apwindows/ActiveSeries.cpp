@@ -1,10 +1,10 @@
 #include "apwindows/ActiveSeries.h"
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace apwindows {
 
@@ -21,8 +21,8 @@ ChartSeries SeriesOf(std::shared_ptr<CChart> chart) {
     return found;
 }
 
-ChartSeries ActiveChartSeries() {
-    KOVDoc* document = GetSafeActiveDocument();
+ChartSeries ActiveChartSeries(const Session& session) {
+    KOVDoc* document = session.ActiveDocument();
     if (!document) {
         return {};
     }

@@ -6,6 +6,7 @@
 
 class CChart;
 class KOVDoc;
+struct Session;
 
 namespace TRAPI {
 class DrawnData;
@@ -28,8 +29,8 @@ struct ChartSeries {
 
 ChartSeries SeriesOf(std::shared_ptr<CChart> chart);
 
-// The active document's active chart; empty without a document or a chart.
-ChartSeries ActiveChartSeries();
+// The session's active document's active chart; empty without a document or a chart.
+ChartSeries ActiveChartSeries(const Session& session);
 
 // The 32 statistics of the chart's back-test, which runs first when its
 // results are not current.

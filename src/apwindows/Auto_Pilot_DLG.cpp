@@ -5,21 +5,21 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include "dialogs/ColumnSetup.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/Auto_Pilot_DLG_Print.h"
 #include "apwindows/ResultPages.h"
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
+#include "dialogs/ColumnSetup.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ constexpr plat::DialogTemplate kResultsTemplate{
 
 }  // namespace
 
-Auto_Pilot_DLG::Auto_Pilot_DLG(QWidget* parent) : Dialog(kResultsTemplate, parent) {
+Auto_Pilot_DLG::Auto_Pilot_DLG(Session& session, QWidget* parent)
+    : Dialog(kResultsTemplate, parent), m_session(session) {
     RegisterComboControls();
     AddMessageMap<Auto_Pilot_DLG>({
         {IDC_AP_GRAPH_RADIO, BN_CLICKED, &Auto_Pilot_DLG::OnGraph},
@@ -53,11 +54,11 @@ Auto_Pilot_DLG::~Auto_Pilot_DLG() = default;
 bool Auto_Pilot_DLG::OnInitDialog() {
     Dialog::OnInitDialog();
     // The pages lie over the window, below the list.
-    m_graphPage = new Auto_Pilot_DLG_Stats(this);
+    m_graphPage = new Auto_Pilot_DLG_Stats(m_session, this);
     m_graphPage->Create(this);
-    m_tradesPage = new Auto_Pilot_DLG_Trades(this);
+    m_tradesPage = new Auto_Pilot_DLG_Trades(m_session, this);
     m_tradesPage->Create(this);
-    m_logPage = new Auto_Pilot_DLG_Graph(this);
+    m_logPage = new Auto_Pilot_DLG_Graph(m_session, this);
     m_logPage->Create(this);
 
     CExtendedListCtrl& list = StatsList();
@@ -118,7 +119,7 @@ std::string Auto_Pilot_DLG::CellText(int row, int listColumn) const {
     if (!shown || listColumn < 0 || listColumn >= static_cast<int>(columns.size())) {
         return {};
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     apwindows::StatsTerms terms;
     terms.initialBalance = shown.engine->initialBalance;
     const std::string symbol = m_chart->GetSymbol();
@@ -133,7 +134,7 @@ std::string Auto_Pilot_DLG::CellText(int row, int listColumn) const {
 }
 
 void Auto_Pilot_DLG::Refresh() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         m_chart = document->GetActiveChart();
     }
     StatsList().viewport()->update();
@@ -219,7 +220,7 @@ void Auto_Pilot_DLG::Relayout() {
 }
 
 void Auto_Pilot_DLG::OnPrint() {
-    Auto_Pilot_DLG_Print print(this);
+    Auto_Pilot_DLG_Print print(m_session, this);
     print.DoModal();
 }
 

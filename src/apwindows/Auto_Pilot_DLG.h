@@ -11,6 +11,7 @@ class CExtendedListCtrl;
 class Auto_Pilot_DLG_Stats;
 class Auto_Pilot_DLG_Trades;
 class Auto_Pilot_DLG_Graph;
+struct Session;
 
 inline constexpr int IDD_AP_RESULTS = 1582;
 inline constexpr int IDC_AP_GRAPH_RADIO = 1883;
@@ -27,7 +28,8 @@ class Auto_Pilot_DLG : public plat::Dialog {
 public:
     enum Mode { kGraph = 0, kTrades = 1, kLog = 2 };
 
-    explicit Auto_Pilot_DLG(QWidget* parent = nullptr);
+    // The pages and the print window work in the session, which outlives the window.
+    explicit Auto_Pilot_DLG(Session& session, QWidget* parent = nullptr);
     ~Auto_Pilot_DLG() override;
 
     // Takes the active chart, repaints the statistics and refreshes the
@@ -66,6 +68,7 @@ private:
 
     int m_mode = kGraph;
     std::vector<int> m_shownColumns;
+    Session& m_session;
     std::shared_ptr<CChart> m_chart;
     Auto_Pilot_DLG_Stats* m_graphPage = nullptr;
     Auto_Pilot_DLG_Trades* m_tradesPage = nullptr;

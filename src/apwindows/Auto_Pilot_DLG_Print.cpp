@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "imagewriters/PictureFiles.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/ResultsGraph.h"
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Description.h"
 #include "chart/CChart.h"
+#include "imagewriters/PictureFiles.h"
 #include "platform/GdiCanvas.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/QtGdiCanvas.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ void RegisterPreview() {
         [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<PrintPreview>(&parent); });
 }
 
-std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
+std::shared_ptr<CChart> ActiveChart(const Session& session) {
+    KOVDoc* document = session.ActiveDocument();
     return document ? document->GetActiveChart() : nullptr;
 }
 
@@ -90,7 +90,8 @@ std::string Segment(const std::string& description, const char* label) {
 
 }  // namespace
 
-Auto_Pilot_DLG_Print::Auto_Pilot_DLG_Print(QWidget* parent) : Dialog(kPrintTemplate, parent) {
+Auto_Pilot_DLG_Print::Auto_Pilot_DLG_Print(Session& session, QWidget* parent)
+    : Dialog(kPrintTemplate, parent), m_session(session) {
     RegisterPreview();
 }
 
@@ -99,7 +100,7 @@ Auto_Pilot_DLG_Print::~Auto_Pilot_DLG_Print() = default;
 bool Auto_Pilot_DLG_Print::OnInitDialog() {
     Dialog::OnInitDialog();
     Item<PrintPreview>(IDC_AP_PRINT_PREVIEW).draw = [this](plat::GdiCanvas& canvas, const RECT& rect) {
-        const std::shared_ptr<CChart> chart = ActiveChart();
+        const std::shared_ptr<CChart> chart = ActiveChart(m_session);
         DrawPreview(canvas, rect, chart);
     };
     CheckDlgButton(IDC_AP_PRINT_AS_GRAPHIC, BST_UNCHECKED);
@@ -252,14 +253,14 @@ QImage Auto_Pilot_DLG_Print::PreviewPicture() const {
 void Auto_Pilot_DLG_Print::SaveAsImage() {
     // The picture is taken before the file dialog covers the preview.
     const QImage picture = PreviewPicture();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     const plat::OleDate now = api ? api->GetServerTime() : plat::OleDate::Now();
     capture::SavePicture(picture, "Save Autopilot Results",
                          "Autopilot Results (" + now.Format("%Y-%m-%d %H-%M-%S") + ")");
 }
 
 void Auto_Pilot_DLG_Print::PrintResults() {
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);

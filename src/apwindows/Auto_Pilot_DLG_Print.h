@@ -13,6 +13,7 @@
 class CChart;
 class QPrinter;
 class QMenu;
+struct Session;
 
 namespace plat {
 class GdiCanvas;
@@ -35,7 +36,7 @@ public:
     enum Section { kSettings = 0, kStats = 1, kGraph = 2, kTrades = 3 };
     static constexpr int kSections = 4;
 
-    explicit Auto_Pilot_DLG_Print(QWidget* parent = nullptr);
+    explicit Auto_Pilot_DLG_Print(Session& session, QWidget* parent = nullptr);
     ~Auto_Pilot_DLG_Print() override;
 
     bool IsShown(int section) const { return m_shown[static_cast<std::size_t>(section)]; }
@@ -93,6 +94,7 @@ private:
     bool CheckPageBreak(RECT& rect, int height);
     int LineHeight(plat::GdiCanvas& canvas) const;
 
+    Session& m_session;
     std::array<bool, kSections> m_shown{true, true, true, true};
     std::array<int, kSections> m_position{0, 1, 2, 3};
     std::array<RECT, kSections * 2> m_arrows{};

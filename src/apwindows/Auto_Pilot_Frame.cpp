@@ -7,12 +7,12 @@
 #include "apwindows/Auto_Pilot_DLG.h"
 #include "foundation/DebugTrace.h"
 
-Auto_Pilot_Frame::Auto_Pilot_Frame(HWND mainWindow, QWidget* parent)
-    : CSplitFrame(parent), m_mainWindow(mainWindow) {
+Auto_Pilot_Frame::Auto_Pilot_Frame(Session& session, HWND mainWindow, QWidget* parent)
+    : CSplitFrame(parent), m_session(session), m_mainWindow(mainWindow) {
     // The results window is the frame's view: it fills what the bar leaves.
     m_viewFactory = [this](QWidget& /*frame*/) -> QWidget* {
         try {
-            m_results = new Auto_Pilot_DLG(this);
+            m_results = new Auto_Pilot_DLG(m_session, this);
             m_results->setWindowTitle(QStringLiteral("Autopilot Page Controls"));
             m_results->Create(this);
         } catch (const std::exception& error) {
@@ -26,7 +26,7 @@ Auto_Pilot_Frame::Auto_Pilot_Frame(HWND mainWindow, QWidget* parent)
 
 bool Auto_Pilot_Frame::CreateBars() {
     try {
-        m_accountBar = new AccountDlgBar(false, m_mainWindow, this);
+        m_accountBar = new AccountDlgBar(m_session, false, m_mainWindow, this);
         m_accountBar->setWindowTitle(QStringLiteral("Accounting Page Controls"));
         m_accountBar->Create(this);
     } catch (const std::exception& error) {

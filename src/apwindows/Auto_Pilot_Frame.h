@@ -5,12 +5,14 @@
 
 class AccountDlgBar;
 class Auto_Pilot_DLG;
+struct Session;
 
 // The Auto Pilot window, shown in the account window's place: the control
 // bar in analysis mode across the top and the results window below it.
 class Auto_Pilot_Frame : public CSplitFrame {
 public:
-    explicit Auto_Pilot_Frame(HWND mainWindow, QWidget* parent = nullptr);
+    // The bar and the results work in the session, which outlives the frame.
+    Auto_Pilot_Frame(Session& session, HWND mainWindow, QWidget* parent = nullptr);
 
     // The main window's RWM_REFRESH_AP: the results, and with the flag the bar.
     void RefreshAutoPilot(bool withAccountBar);
@@ -22,6 +24,7 @@ protected:
     void PlaceView(QWidget& view) override;
 
 private:
+    Session& m_session;
     HWND m_mainWindow;
     AccountDlgBar* m_accountBar = nullptr;
     Auto_Pilot_DLG* m_results = nullptr;

@@ -14,7 +14,6 @@
 
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
-#include "controlpanel/PanelContext.h"
 #include "foundation/MarkupPainter.h"
 #include "foundation/MarkupText.h"
 #include "foundation/RegisteredMessages.h"
@@ -24,12 +23,12 @@
 #include "platform/gui/QtGdiCanvas.h"
 #include "platform/gui/WindowText.h"
 #include "trading/AcctTableMenu.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/DrawnOrder.h"
 #include "trading/TradingApi.h"
 #include "ui/ColorRef.h"
 #include "ui/EmptyViewNote.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -48,7 +47,8 @@ constexpr const char* kNoAccountsNote =
 // The body's rows: no stored items, each cell asked of the trading interface.
 class AcctTableModel final : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    AcctTableModel(const Session& session, QObject* parent)
+        : QAbstractTableModel(parent), m_session(session) {}
 
     void Reset(int table, std::vector<QString> titles) {
         beginResetModel();
@@ -84,7 +84,7 @@ public:
         if (role != Qt::DisplayRole || !index.isValid()) {
             return {};
         }
-        const std::shared_ptr<TRAPI::TradingApi> api = Api();
+        const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
         if (!api) {
             return {};
         }
@@ -102,6 +102,7 @@ public:
     }
 
 private:
+    const Session& m_session;
     int m_table = -1;
     std::vector<QString> m_titles;
     int m_rows = 0;
@@ -147,14 +148,15 @@ void ShowHeaderOnly(QTreeView& view) {
 
 }  // namespace
 
-MultiHeadList::MultiHeadList(QWidget* parent)
+MultiHeadList::MultiHeadList(Session& session, QWidget* parent)
     : QWidget(parent),
+      m_session(session),
       m_group(new SuperHeader(this)),
       m_body(new SubList(this)),
       m_footer(new BottomHeader(this)),
       m_groupModel(new QStandardItemModel(this)),
       m_footerModel(new QStandardItemModel(this)),
-      m_bodyModel(new AcctTableModel(this)),
+      m_bodyModel(new AcctTableModel(session, this)),
       m_dispatcher(std::make_unique<plat::QtDispatcher>()) {
     setObjectName(QStringLiteral("MultiHeadList"));
     m_group->setModel(m_groupModel);
@@ -213,14 +215,15 @@ MultiHeadList::MultiHeadList(QWidget* parent)
     figures->start(kFigureRefreshMs);
 
     m_handle = plat::MessageBus::Instance().Register(*this, *m_dispatcher);
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->SetAccountWindow(m_handle);
     }
     ReloadTable();
 }
 
 MultiHeadList::~MultiHeadList() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api(); api && api->GetAccountWindow() == m_handle) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+        api && api->GetAccountWindow() == m_handle) {
         api->SetAccountWindow(HWND{});
     }
     plat::MessageBus::Instance().Unregister(m_handle);
@@ -284,7 +287,7 @@ void MultiHeadList::FitSuperColumn(int group) {
 }
 
 void MultiHeadList::ReloadTable() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     // A broker's table without rows is only empty for now and says nothing.
     const bool tables = api && api->GetAcctTableCount() > 0;
     SetEmptyViewNote(*m_body, tables ? QString() : QString::fromLatin1(kNoAccountsNote));
@@ -336,7 +339,7 @@ void MultiHeadList::ReloadTable() {
 }
 
 void MultiHeadList::UpdateFooters() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api || m_loadedTable < 0) {
         return;
     }
@@ -454,7 +457,7 @@ void MultiHeadList::OnGroupDividerDoubleClicked(int group) {
 }
 
 void MultiHeadList::OnTitleClicked(int column) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api || !api->IsAcctTableColumnSortable(m_loadedTable, column)) {
         return;
     }
@@ -474,7 +477,7 @@ void MultiHeadList::OnTitleClicked(int column) {
 
 std::vector<std::pair<int, std::string>> MultiHeadList::FilterMenuEntries() const {
     std::vector<std::pair<int, std::string>> entries;
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api || m_loadedTable == 4) {
         return entries;
     }
@@ -490,7 +493,7 @@ std::vector<std::pair<int, std::string>> MultiHeadList::FilterMenuEntries() cons
 }
 
 void MultiHeadList::OnFilterCommand(int command) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return;
     }
@@ -527,7 +530,7 @@ void MultiHeadList::ShowFilterMenu(const QPoint& globalPos) {
 }
 
 bool MultiHeadList::CollectSelectedIds() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     m_body->m_collectedIds.clear();
     if (!api) {
         return false;
@@ -548,7 +551,7 @@ bool MultiHeadList::CollectSelectedIds() {
 
 std::vector<int> MultiHeadList::OrderMenuCommands() const {
     std::vector<int> commands;
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api || api->GetAcctTableKeyColumn(m_loadedTable) < 0) {
         return commands;
     }
@@ -588,11 +591,11 @@ void MultiHeadList::ShowOrderMenu(const QPoint& globalPos) {
 void MultiHeadList::OnOrderCommand(int command) {
     std::vector<std::string> ids;
     ids.swap(m_body->m_collectedIds);
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (ids.empty() || !document) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     switch (command) {
         case kEditOrder:
             if (const std::shared_ptr<CChart> chart = document->GetActiveChart()) {
@@ -647,8 +650,8 @@ void MultiHeadList::OnOrderCommand(int command) {
 }
 
 void MultiHeadList::OpenChartOfRow(int row) {
-    KOVDoc* document = GetSafeActiveDocument();
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    KOVDoc* document = m_session.ActiveDocument();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!document || !api || row < 0) {
         return;
     }

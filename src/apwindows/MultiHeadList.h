@@ -11,6 +11,7 @@
 
 class QStandardItemModel;
 class AcctTableModel;
+struct Session;
 
 namespace plat {
 class QtDispatcher;
@@ -43,7 +44,7 @@ public:
     static constexpr int kMinimumWidth = 15;
     static constexpr int kDefaultWidth = 75;
 
-    explicit MultiHeadList(QWidget* parent = nullptr);
+    explicit MultiHeadList(Session& session, QWidget* parent = nullptr);
     ~MultiHeadList() override;
 
     // Reloads the shown table: its columns when the table changed, always
@@ -103,6 +104,7 @@ private:
     void ShowFilterMenu(const QPoint& globalPos);
     void ShowOrderMenu(const QPoint& globalPos);
 
+    Session& m_session;
     SuperHeader* m_group;
     SubList* m_body;
     BottomHeader* m_footer;

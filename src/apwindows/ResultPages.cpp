@@ -3,18 +3,18 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/AuotTradeAccountCtrl.h"
 #include "apwindows/ResultsText.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "platform/gui/CustomControls.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ void RegisterPageControls() {
                                    });
 }
 
-// The active chart of the active document into the page's chart; without a
-// document the page keeps the chart it has.
-void TakeActiveChart(std::shared_ptr<CChart>& chart) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+// The active chart of the session's active document into the page's chart;
+// without a document the page keeps the chart it has.
+void TakeActiveChart(const Session& session, std::shared_ptr<CChart>& chart) {
+    if (KOVDoc* document = session.ActiveDocument()) {
         chart = document->GetActiveChart();
     }
 }
@@ -71,7 +71,8 @@ void ResultPage::resizeEvent(QResizeEvent* event) {
 
 // --- Graph page.
 
-Auto_Pilot_DLG_Stats::Auto_Pilot_DLG_Stats(QWidget* parent) : ResultPage(kGraphTemplate, parent) {
+Auto_Pilot_DLG_Stats::Auto_Pilot_DLG_Stats(Session& session, QWidget* parent)
+    : ResultPage(session, kGraphTemplate, parent) {
     RegisterPageControls();
 }
 
@@ -102,7 +103,7 @@ AuotTradeAccountCtrl& Auto_Pilot_DLG_Stats::Graph() const {
 }
 
 void Auto_Pilot_DLG_Stats::Refresh() {
-    TakeActiveChart(m_chart);
+    TakeActiveChart(m_session, m_chart);
     AuotTradeAccountCtrl& graph = Graph();
     graph.results = apwindows::ResultRecordsOf(apwindows::SeriesOf(m_chart));
     graph.update();
@@ -156,7 +157,8 @@ void Auto_Pilot_DLG_Stats::OnProfitLossOnly() {
 
 // --- Trades page.
 
-Auto_Pilot_DLG_Trades::Auto_Pilot_DLG_Trades(QWidget* parent) : ResultPage(kTradesTemplate, parent) {
+Auto_Pilot_DLG_Trades::Auto_Pilot_DLG_Trades(Session& session, QWidget* parent)
+    : ResultPage(session, kTradesTemplate, parent) {
     RegisterPageControls();
 }
 
@@ -183,7 +185,7 @@ CExtendedListCtrl& Auto_Pilot_DLG_Trades::List() const {
 }
 
 void Auto_Pilot_DLG_Trades::Refresh() {
-    TakeActiveChart(m_chart);
+    TakeActiveChart(m_session, m_chart);
     if (const apwindows::ChartSeries shown = apwindows::SeriesOf(m_chart)) {
         shown.engine->GetResultRecord(m_chart->GetChartId(), 0);
         List().SetItemCount(static_cast<int>(shown.engine->GetTrades().size()));
@@ -208,7 +210,7 @@ std::string Auto_Pilot_DLG_Trades::CellText(int row, int column) const {
 }
 
 void Auto_Pilot_DLG_Trades::OnDblClk(int row) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const apwindows::ChartSeries shown = apwindows::SeriesOf(m_chart);
     if (!document || !shown) {
         return;
@@ -225,7 +227,8 @@ void Auto_Pilot_DLG_Trades::OnDblClk(int row) {
 
 // --- Log page.
 
-Auto_Pilot_DLG_Graph::Auto_Pilot_DLG_Graph(QWidget* parent) : ResultPage(kLogTemplate, parent) {
+Auto_Pilot_DLG_Graph::Auto_Pilot_DLG_Graph(Session& session, QWidget* parent)
+    : ResultPage(session, kLogTemplate, parent) {
     RegisterPageControls();
 }
 
@@ -256,7 +259,7 @@ void Auto_Pilot_DLG_Graph::AfterResize() {
 void Auto_Pilot_DLG_Graph::Refresh() {
     // A copy taken under the log's lock: the back-ends add lines from their
     // own threads, and each addition posts the refresh that brings it here.
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         m_lines = api->GetAllTradingLogLines();
         List().SetItemCount(static_cast<int>(m_lines.size()));
     }

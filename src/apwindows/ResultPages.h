@@ -10,6 +10,7 @@
 class AuotTradeAccountCtrl;
 class CChart;
 class CExtendedListCtrl;
+struct Session;
 
 inline constexpr int IDD_AP_GRAPH_PAGE = 1583;
 inline constexpr int IDD_AP_TRADES_PAGE = 1584;
@@ -22,10 +23,12 @@ inline constexpr int ID_AP_GRAPH_HISTOGRAM = 34232;
 inline constexpr int ID_AP_GRAPH_FILL = 34234;
 inline constexpr int ID_AP_GRAPH_PROFIT_ONLY = 34235;
 
-// A child page of the Auto Pilot results window whose one control fills it.
+// A child page of the Auto Pilot results window whose one control fills it,
+// showing what the session's active document holds.
 class ResultPage : public plat::Dialog {
 public:
-    using Dialog::Dialog;
+    ResultPage(Session& session, const plat::DialogTemplate& dialogTemplate, QWidget* parent)
+        : Dialog(dialogTemplate, parent), m_session(session) {}
 
 protected:
     void OnOK() override {}
@@ -34,13 +37,15 @@ protected:
     // The control that fills the page.
     virtual int FillingControl() const = 0;
     virtual void AfterResize() {}
+
+    Session& m_session;
 };
 
 // The "Graph" page: the account curve of the active chart's back-test, with
 // its menu (line or histogram, fill, profit and loss only).
 class Auto_Pilot_DLG_Stats : public ResultPage {
 public:
-    explicit Auto_Pilot_DLG_Stats(QWidget* parent = nullptr);
+    explicit Auto_Pilot_DLG_Stats(Session& session, QWidget* parent = nullptr);
 
     // Takes the active chart and copies its result records into the graph.
     void Refresh();
@@ -64,7 +69,7 @@ private:
 // shows the trade's bar on the chart.
 class Auto_Pilot_DLG_Trades : public ResultPage {
 public:
-    explicit Auto_Pilot_DLG_Trades(QWidget* parent = nullptr);
+    explicit Auto_Pilot_DLG_Trades(Session& session, QWidget* parent = nullptr);
 
     void Refresh();
     CExtendedListCtrl& List() const;
@@ -83,7 +88,7 @@ private:
 // The "Log" page: every line of the trading interface's Auto Pilot log.
 class Auto_Pilot_DLG_Graph : public ResultPage {
 public:
-    explicit Auto_Pilot_DLG_Graph(QWidget* parent = nullptr);
+    explicit Auto_Pilot_DLG_Graph(Session& session, QWidget* parent = nullptr);
 
     // Takes the log as it is now.
     void Refresh();

@@ -85,9 +85,10 @@ bool CChart::HasBars() {
     return series && series->GetBarCount() != 0;
 }
 
-SymbolSpec CChart::RequestSymbolData() const {
+DataSetVectors CChart::RequestSymbolData() const {
     const auto api = TradingInterface();
-    return api ? api->GetSymbolInfo(GetSymbol()) : m_symbolSpec;
+    const auto set = api ? api->FindSymbolData(GetSymbol(), true) : nullptr;
+    return set ? set->GetSymbolInfo() : DataSetVectors{};
 }
 
 double CChart::GetBarFieldAtDate(int field, const plat::OleDate& date) {

@@ -136,9 +136,10 @@ public:
     // chart's setting for the mode. Null without a trading interface.
     std::shared_ptr<TRAPI::DrawnData> GetChartData();
     bool HasBars();
-    // The symbol's specification as the trading interface keeps it; the
-    // chart's own copy without an interface.
-    SymbolSpec RequestSymbolData() const;
+    // A copy of the symbol's depth record (asks, bids and volume at price)
+    // from its data set, which the chart's trading interface makes when it
+    // has none; empty without an interface.
+    DataSetVectors RequestSymbolData() const;
     // A field of the bar at the date: 0 open, 1 high, 2 low, 3 close (the
     // smoothed row on a Heikin-Ashi series), 4 volume, 5 the single-precision
     // interest, 7 the date, 8 the open interest / 10,000; -1 when there is no

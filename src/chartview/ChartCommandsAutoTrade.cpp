@@ -8,7 +8,6 @@
 #include "marketdata/SignalLog.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 bool ConfirmAutoTradedChange(CChart& chart, int system, const std::string& question) {
@@ -21,7 +20,7 @@ bool ConfirmAutoTradedChange(CChart& chart, int system, const std::string& quest
     if (plat::Services::GetPrompter().MessageBox(question, "Auto Trade Error", MB_YESNO) != IDYES) {
         return false;
     }
-    marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), chart.GetSymbol(),
+    marketdata::SetAutoPilot(*series, chart.TradingInterface().get(), chart.GetSymbol(),
                              chart.GetTimeFrameMinutes(), false);
     return true;
 }

@@ -14,7 +14,6 @@
 #include "chartview/ChartCommandsTables.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "workspace/KOVDoc.h"
 
@@ -78,7 +77,7 @@ void RemoveIndicator(KOVDoc& document, CChart& chart, int n, int p) {
         return;
     }
     const Restructuring restructuring(document, chart);
-    const auto api = TRAPI::ApplicationTradingApi();
+    const auto api = document.GetSession().TradingInterface();
     const auto dataSet = api ? api->FindSymbolData(chart.GetSymbol(), true) : nullptr;
     if (dataSet) {
         dataSet->RemoveIndicatorFromSeries(KeyOf(chart, entry->type, n, p));
@@ -249,7 +248,7 @@ ChartCommandState ChartCommands::IndicatorState(int id) const {
     if (id == kCotItem && mode != CChart::kDailyMode && mode != CChart::kWeeklyMode) {
         state.enabled = false;
     }
-    if (IsVolumeItem(id) && !ConnectionTraits().tradedVolume) {
+    if (IsVolumeItem(id) && !ConnectionTraits(m_document.GetSession()).tradedVolume) {
         state.enabled = false;
     }
     if (m_click.pane == -2) {

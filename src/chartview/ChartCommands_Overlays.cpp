@@ -12,15 +12,14 @@
 #include "chartview/ChartCommandsTables.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 #include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 
-foundation::MarketTraits chart_commands::ConnectionTraits() {
-    const auto api = TRAPI::ApplicationTradingApi();
+foundation::MarketTraits chart_commands::ConnectionTraits(const Session& session) {
+    const auto api = session.TradingInterface();
     return api ? api->Traits() : foundation::MarketTraits{};
 }
 
@@ -105,7 +104,7 @@ ChartCommandState ChartCommands::OverlayState(int id) const {
     if (id == ID_OVERLAY_TIME_ZONES) {
         // The session time zones are offered where the market has them, on
         // intraday frames.
-        return {ConnectionTraits().timeZonesOffered && mode < CChart::kDailyMode, true,
+        return {ConnectionTraits(m_document.GetSession()).timeZonesOffered && mode < CChart::kDailyMode, true,
                 prefs.BOOL_OVERLAY_SHOW_T_ZONE};
     }
     const OverlaySwitch* overlay = OverlaySwitchOf(id);

@@ -2,13 +2,13 @@
 // and the control panel brings its Preferences tab forward on that page.
 #include <memory>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartCommandsTables.h"
+#include "foundation/UpdateHints.h"
+#include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 

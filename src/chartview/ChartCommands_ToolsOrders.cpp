@@ -4,18 +4,17 @@
 #include <mutex>
 #include <optional>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "chart/tools/DrawingTool.h"
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartCommandsTables.h"
-#include "trading/ApplicationTradingApi.h"
+#include "foundation/UpdateHints.h"
 #include "trading/DrawnOrder.h"
 #include "trading/DrawnOrderDisplay.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
 
@@ -74,7 +73,7 @@ void ChartCommands::OnAddSchiffMedian() {
                 selected->SetSelected(false);
             }
             if (fork->GetType() == kToolPitchFork) {
-                const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+                const std::shared_ptr<TRAPI::TradingApi> api = m_document.GetSession().TradingInterface();
                 const plat::OleDate now = api ? api->GetServerTime() : plat::OleDate::NowUtc();
                 if (chart->AddSchiffMedian(*fork, m_click.toolHit, now) != nullptr) {
                     // A new tool is a change to keep, and shows at once.
@@ -104,7 +103,7 @@ void ChartCommands::OnOrderDelete() {
         return;
     }
     const std::shared_ptr<CChart> chart = ClickedChart();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_document.GetSession().TradingInterface();
     if (chart && api) {
         // The leg the right-click hit: 0 the order itself, 1 its stop, 2 its limit.
         if (const int leg = chart->GetGrabbedPart(); leg != 0) {
@@ -182,7 +181,7 @@ void ChartCommands::OnPosition(bool reverse) {
     if (m_click.orderId.empty()) {
         return;
     }
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_document.GetSession().TradingInterface()) {
         if (reverse) {
             api->ReversePosition(m_click.orderId);
         } else {

@@ -16,7 +16,6 @@
 #include "foundation/UpdateHints.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/DrawnOrder.h"
 #include "trading/Order.h"
@@ -161,9 +160,9 @@ int IndicatorMenuItem(int typeCode) {
     return kIndicatorItems[static_cast<std::size_t>(typeCode)];
 }
 
-MenuConnection ApplicationConnection() {
+MenuConnection SessionConnection(const Session& session) {
     MenuConnection connection;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
     if (!api || !api->GetConn()) {
         return connection;
     }
@@ -416,7 +415,7 @@ void ChartViewCore::OnRButtonDown(int flags, QPoint point) {
         return;
     }
 
-    const MenuConnection connection = ApplicationConnection();
+    const MenuConnection connection = SessionConnection(m_document.GetSession());
     std::unique_ptr<QMenu> loaded = plat::Resources::LoadMenu(kContextMenus);
     QMenu* shown = nullptr;
     chart->SetSelectedOverlay(-1);

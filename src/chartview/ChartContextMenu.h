@@ -7,6 +7,7 @@
 
 class CChart;
 class QMenu;
+struct Session;
 
 namespace TRAPI {
 class DrawnOrder;
@@ -43,7 +44,7 @@ struct MenuConnection {
     bool canModifyOrders = false;
     std::string userName;
 };
-MenuConnection ApplicationConnection();
+MenuConnection SessionConnection(const Session& session);
 
 // Fits "Rclick Chart" to the chart; the loaded menu's "Rclick Indicators"
 // becomes the "Add Indicator Window" popup. Writes the click's pane (-2 when

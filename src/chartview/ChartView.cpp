@@ -7,7 +7,7 @@
 
 #include "platform/gui/QtGdiCanvas.h"
 #include "render/ChartRendererGDI.h"
-#include "trading/ApplicationTradingApi.h"
+#include "workspace/Session.h"
 
 using chart_views::ChartViewCore;
 
@@ -76,8 +76,8 @@ void ChartView::FillTile(const RECT& tile, bool raised) {
 bool ChartView::DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) {
     CoverWindow();
     plat::QtGdiCanvas canvas(static_cast<QPaintDevice&>(m_bitmap));
-    ChartRendererGDI renderer(canvas, rect, m_core->Document(), chartId, TRAPI::ApplicationTradingApi(),
-                              wholeView);
+    ChartRendererGDI renderer(canvas, rect, m_core->Document(), chartId,
+                              m_core->Document().GetSession().TradingInterface(), wholeView);
     renderer.Draw(active, mouse.x, mouse.y);
     return true;
 }

@@ -13,15 +13,14 @@
 #include "foundation/UpdateHints.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/Resources.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "workspace/KOVDoc.h"
 
 namespace chart_views {
 namespace {
 
-foundation::MarketTraits ApplicationTraits() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+foundation::MarketTraits SessionTraits(const Session& session) {
+    const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
     return api ? api->Traits() : foundation::MarketTraits{};
 }
 
@@ -219,7 +218,7 @@ void ChartViewCore::StartKeepAlive(int periodMs) {
 }
 
 bool ChartViewCore::OnKeepAliveTick() {
-    std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    std::shared_ptr<TRAPI::TradingApi> api = m_document.GetSession().TradingInterface();
     if (!api) {
         return false;
     }
@@ -230,12 +229,12 @@ bool ChartViewCore::OnKeepAliveTick() {
     return true;
 }
 
-COLORREF ChartViewCore::EditionBackground() {
-    return ApplicationTraits().emptyChartColour;
+COLORREF ChartViewCore::EditionBackground() const {
+    return SessionTraits(m_document.GetSession()).emptyChartColour;
 }
 
-int ChartViewCore::EditionPicture() {
-    return ApplicationTraits().editionPicture;
+int ChartViewCore::EditionPicture() const {
+    return SessionTraits(m_document.GetSession()).editionPicture;
 }
 
 void ChartViewCore::PaintEmpty(QPainter& painter, QSize client) const {

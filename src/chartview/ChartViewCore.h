@@ -128,8 +128,8 @@ public:
     bool OnKeepAliveTick();
 
     // --- Presenting without charts: the edition's colour and picture.
-    static COLORREF EditionBackground();
-    static int EditionPicture();
+    COLORREF EditionBackground() const;
+    int EditionPicture() const;
     // Whether the grid has no chart placed.
     bool IsGridEmpty() const;
     // The edition picture centred on the background, scaled down to fit.

@@ -6,12 +6,11 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "gl/DisplayList.h"
 #include "chartview/ChartViewGLFrame.h"
+#include "gl/DisplayList.h"
 #include "render/ChartRendererGL.h"
-#include "trading/ApplicationTradingApi.h"
+#include "workspace/KOVDoc.h"
 
 using chart_views::ChartViewCore;
 
@@ -113,7 +112,7 @@ void ChartViewGL::paintGL() {
     }
     m_glContext.MakeCurrent();
     if (m_core->IsGridEmpty()) {
-        chart_views::ClearFrame(ChartViewCore::EditionBackground());
+        chart_views::ClearFrame(m_core->EditionBackground());
     }
     // Lists nothing holds any more are deleted here, with the context current.
     GL::DisplayList::ReleaseOrphans();
@@ -150,8 +149,8 @@ bool ChartViewGL::DrawChart(const RECT& rect, int chartId, bool wholeView, bool 
     if (!m_rendering) {
         return false;
     }
-    ChartRendererGL renderer(m_glContext, rect, m_core->Document(), chartId, TRAPI::ApplicationTradingApi(),
-                             wholeView);
+    ChartRendererGL renderer(m_glContext, rect, m_core->Document(), chartId,
+                             m_core->Document().GetSession().TradingInterface(), wholeView);
     renderer.Draw(active, mouse.x, mouse.y);
     return true;
 }

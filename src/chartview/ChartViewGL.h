@@ -3,8 +3,8 @@
 #include <QOpenGLWidget>
 #include <memory>
 
-#include "gl/RenderContext.h"
 #include "chartview/ChartViewCore.h"
+#include "gl/RenderContext.h"
 
 class KOVDoc;
 

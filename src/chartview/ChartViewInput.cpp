@@ -3,21 +3,20 @@
 // the replay keys.
 #include <QWidget>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/ChartViewKeys.h"
-#include "trading/ApplicationTradingApi.h"
+#include "foundation/UpdateHints.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_views {
 namespace {
 
-bool ReplayOpen() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+bool ReplayOpen(const Session& session) {
+    const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
     return api && api->Traits().openReplay;
 }
 
@@ -159,7 +158,7 @@ void ChartViewCore::OnKeyDown(int key, int repeat, int flags) {
         chart->OnTextToolKey(key, repeat, flags);
         return;
     }
-    if (!(flags & kKeyCtrlHeld) && !ReplayOpen()) {
+    if (!(flags & kKeyCtrlHeld) && !ReplayOpen(m_document.GetSession())) {
         return;
     }
     switch (key) {

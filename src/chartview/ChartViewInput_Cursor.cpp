@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/ChartRegion.h"
 #include "chartview/ChartViewCore.h"
 #include "foundation/DebugTrace.h"
 #include "platform/gui/Resources.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_views {
 namespace {

@@ -7,10 +7,10 @@
 #include "foundation/RegisteredMessages.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtGdiCanvas.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/Session.h"
 
-CDOM_Ctrl::CDOM_Ctrl(QWidget* parent) : QWidget(parent) {
+CDOM_Ctrl::CDOM_Ctrl(const Session& session, QWidget* parent) : QWidget(parent), m_session(session) {
     setObjectName(QStringLiteral("CDOM_Ctrl"));
     setMouseTracking(true);
     // The whole ladder is painted each time: no background erase.
@@ -71,8 +71,9 @@ void CDOM_Ctrl::leaveEvent(QEvent* event) {
 
 void CDOM_Ctrl::wheelEvent(QWheelEvent* event) {
     if (!collapsed) {
-        if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
-            plat::MessageBus::Instance().Post(api->GetMainWindow(), plat::Message{RWM_API_DOM_UPDATE, 0, 0, {}});
+        if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
+            plat::MessageBus::Instance().Post(api->GetMainWindow(),
+                                              plat::Message{RWM_API_DOM_UPDATE, 0, 0, {}});
         }
     }
     QWidget::wheelEvent(event);
@@ -81,7 +82,8 @@ void CDOM_Ctrl::wheelEvent(QWheelEvent* event) {
 void CDOM_Ctrl::mousePressEvent(QMouseEvent* event) {
     int row = 0;
     int column = 0;
-    if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), row, column) && onCellClick) {
+    if (event->button() == Qt::LeftButton && HitTest(event->position().toPoint(), row, column) &&
+        onCellClick) {
         onCellClick(row, column);
         return;
     }

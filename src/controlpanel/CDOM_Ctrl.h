@@ -8,6 +8,8 @@
 
 #include "controlpanel/DomLadderPainter.h"
 
+struct Session;
+
 // The depth-of-market ladder: a list of price rows without a header or
 // scroll bars, drawn cell by cell (DomLadderPainter). Its host writes the
 // marks and settings below and fills the rows; while the pointer is over
@@ -17,7 +19,7 @@ class CDOM_Ctrl : public QWidget {
 public:
     static constexpr int kRowHeight = 16;
 
-    explicit CDOM_Ctrl(QWidget* parent = nullptr);
+    explicit CDOM_Ctrl(const Session& session, QWidget* parent = nullptr);
 
     // A left click on a cell: row and column (the host places the order).
     std::function<void(int row, int column)> onCellClick;
@@ -48,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    const Session& m_session;
     std::vector<LadderRow> m_rows;
     LadderColumnWidths m_widths{20, 55, 20, 85, 55, 20, 75};
 };

@@ -7,25 +7,25 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "controlpanel/ControlPages.h"
 #include "controlpanel/ControlTabReports.h"
 #include "foundation/DebugTrace.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/OnlineStatus.h"
 #include "trading/TradingApi.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
 // Pages are constructed in this order and destroyed in the reverse.
-constexpr int kConstructionOrder[] = {kTabQuickTrade, kTabCharts,        kTabPrefs, kTabNotes, kTabData,
-                                      kTabNews,       kTabReports,       kTabDepthOfMarket,    kTabKey,
-                                      kTabAutopilot};
+constexpr int kConstructionOrder[] = {kTabQuickTrade, kTabCharts,   kTabPrefs,   kTabNotes,
+                                      kTabData,       kTabNews,     kTabReports, kTabDepthOfMarket,
+                                      kTabKey,        kTabAutopilot};
 // Their windows are created in this order.
-constexpr int kCreationOrder[] = {kTabCharts, kTabQuickTrade,    kTabPrefs, kTabNotes,    kTabData,
-                                  kTabNews,   kTabReports,       kTabDepthOfMarket, kTabKey, kTabAutopilot};
+constexpr int kCreationOrder[] = {kTabCharts, kTabQuickTrade, kTabPrefs,         kTabNotes, kTabData,
+                                  kTabNews,   kTabReports,    kTabDepthOfMarket, kTabKey,   kTabAutopilot};
 
 constexpr int kViewChartWindowCommand = 34124;
 
@@ -33,8 +33,9 @@ constexpr int kViewChartWindowCommand = 34124;
 // page on a coloured tile, 14 x 16 pixels.
 QIcon TabIcon(int kind) {
     static const QColor colours[kTabKindCount] = {
-        QColor(40, 90, 160),  QColor(120, 60, 140), QColor(180, 90, 20), QColor(90, 90, 90), QColor(30, 120, 90),
-        QColor(160, 140, 30), QColor(20, 130, 20),  QColor(150, 30, 30), QColor(60, 60, 150), QColor(0, 110, 130)};
+        QColor(40, 90, 160), QColor(120, 60, 140), QColor(180, 90, 20), QColor(90, 90, 90),
+        QColor(30, 120, 90), QColor(160, 140, 30), QColor(20, 130, 20), QColor(150, 30, 30),
+        QColor(60, 60, 150), QColor(0, 110, 130)};
     QPixmap pixmap(14, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -49,8 +50,8 @@ QIcon TabIcon(int kind) {
     return QIcon(pixmap);
 }
 
-bool WorksOffline() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+bool WorksOffline(const Session& session) {
+    const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
     return !api || api->GetOnlineStatus() == TRAPI::kOnlineNotConnected;
 }
 
@@ -80,6 +81,7 @@ void PanelTabBar::wheelEvent(QWheelEvent* event) {
 
 ControlFrm::ControlFrm(Session& session, int market, QWidget* parent, PageFactory factory)
     : QWidget(parent),
+      m_session(session),
       m_factory(factory ? std::move(factory)
                         : PageFactory([&session](int kind) { return MakeControlPage(session, kind); })),
       m_tabs(TabsForMarket(market)),
@@ -139,8 +141,9 @@ bool ControlFrm::Create(KOVDoc* document) {
     m_created = true;
     for (const TabKindInfo& tab : m_tabs) {
         const int index = m_tabBar->addTab(TabIcon(tab.kind), QString());
-        m_tabBar->setTabToolTip(index, QString::fromUtf8(DescriptionOf(tab.kind).toolTip.data(),
-                                                         static_cast<int>(DescriptionOf(tab.kind).toolTip.size())));
+        m_tabBar->setTabToolTip(index,
+                                QString::fromUtf8(DescriptionOf(tab.kind).toolTip.data(),
+                                                  static_cast<int>(DescriptionOf(tab.kind).toolTip.size())));
     }
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { OnSelChange(index); });
     m_document = document;
@@ -191,14 +194,14 @@ bool ControlFrm::OnSelChanging(int index) {
         return false;
     }
     const int kind = m_tabs[static_cast<std::size_t>(index)].kind;
-    if (kind == kTabReports && WorksOffline()) {
+    if (kind == kTabReports && WorksOffline(m_session)) {
         plat::Services::GetPrompter().MessageBox(
             "To use the reporting modules, KOV Live\nmust be online. If you would like to use the\nreporting "
             "modules, you will need to switch to\nworking online.",
             "Reports Not Available Offline", MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (kind == kTabNews && WorksOffline()) {
+    if (kind == kTabNews && WorksOffline(m_session)) {
         plat::Services::GetPrompter().MessageBox(
             "Because the News tab is live updated RSS,\nit is not available when working offline.\n\nIf you "
             "would like to see the news, you\nwill need to switch to working online.",
@@ -225,14 +228,14 @@ void ControlFrm::HideCurrentPage() {
     }
     page->BeforeHide();
     if (kind == kTabNews) {
-        if (DocumentFrame* frame = CurrentDocumentFrame()) {
+        if (DocumentFrame* frame = m_session.frame) {
             frame->PostCommand(kViewChartWindowCommand);
         }
     }
     page->hide();
     page->AfterHide();
     if (kind == kTabDepthOfMarket) {
-        if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+        if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
             api->UnsubscribeDepth();
         }
     }
@@ -292,7 +295,7 @@ void ControlFrm::RunStep(const PanelStep& step) {
     switch (step.action) {
         case PageAction::HoldRedraw:
         case PageAction::ReleaseRedraw:
-            if (KOVDoc* document = GetSafeActiveDocument()) {
+            if (KOVDoc* document = m_session.ActiveDocument()) {
                 document->SetRedrawFlag(nullptr, step.action == PageAction::HoldRedraw);
             }
             break;

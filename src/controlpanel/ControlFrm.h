@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "workspace/DocumentView.h"
 #include "panelpage/ControlPage.h"
 #include "panelpage/TabKinds.h"
+#include "workspace/DocumentView.h"
 
 class KOVDoc;
 class QMDReply;
@@ -81,6 +81,7 @@ private:
     void PlacePages();
     QRect PageArea() const;
 
+    Session& m_session;
     PageFactory m_factory;
     std::vector<TabKindInfo> m_tabs;
     std::array<std::unique_ptr<ControlPage>, kTabKindCount> m_pages;

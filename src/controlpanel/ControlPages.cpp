@@ -15,25 +15,25 @@
 std::unique_ptr<ControlPage> MakeControlPage(Session& session, int kind) {
     switch (kind) {
         case kTabCharts:
-            return std::make_unique<ControlTabCharts>();
+            return std::make_unique<ControlTabCharts>(session);
         case kTabQuickTrade:
-            return std::make_unique<ControlTabAccount>();
+            return std::make_unique<ControlTabAccount>(session);
         case kTabDepthOfMarket:
-            return std::make_unique<ControlTabDom>();
+            return std::make_unique<ControlTabDom>(session);
         case kTabNotes:
-            return std::make_unique<ControlTabNotes>();
+            return std::make_unique<ControlTabNotes>(session);
         case kTabNews:
-            return std::make_unique<ControlTabNews>();
+            return std::make_unique<ControlTabNews>(session);
         case kTabKey:
-            return std::make_unique<ControlTabKey>();
+            return std::make_unique<ControlTabKey>(session);
         case kTabReports:
-            return std::make_unique<ControlTabReports>();
+            return std::make_unique<ControlTabReports>(session);
         case kTabData:
-            return std::make_unique<ControlTabData>();
+            return std::make_unique<ControlTabData>(session);
         case kTabPrefs:
             return std::make_unique<ControlTabPrefs>(session);
         case kTabAutopilot:
-            return std::make_unique<ControlTabAP>();
+            return std::make_unique<ControlTabAP>(session);
         default:
             return nullptr;
     }

@@ -15,7 +15,6 @@
 #include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/UpDownControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
@@ -24,6 +23,7 @@
 #include "ui/OcoPresets.h"
 #include "ui/QuickButtons.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ constexpr int kKindStopEntry = 5;
 
 }  // namespace
 
-ControlTabAccount::ControlTabAccount(QWidget* parent) : QuickOrderPanel(kAccountTemplate, parent) {
+ControlTabAccount::ControlTabAccount(Session& session, QWidget* parent)
+    : QuickOrderPanel(session, kAccountTemplate, parent) {
     AddMessageMap<ControlTabAccount>({
         {IDC_OCO_BUTTON_1, BN_CLICKED, &ControlTabAccount::OnOcoButton},
         {IDC_OCO_BUTTON_2, IDC_OCO_BUTTON_4, BN_CLICKED, &ControlTabAccount::OnOcoButton},
@@ -117,7 +118,7 @@ ControlTabAccount::~ControlTabAccount() = default;
 bool ControlTabAccount::OnInitDialog() {
     QuickOrderPanel::OnInitDialog();
     QWidget* surface = GetDlgItem(IDC_DOM_QUOTE)->parentWidget();
-    m_ladder = new DOM_Wnd(surface);
+    m_ladder = new DOM_Wnd(m_session, surface);
     m_ladder->hide();
     AttachLadder(*m_ladder, [this] { ClearOrderButtons(); });
     Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
@@ -255,14 +256,14 @@ void ControlTabAccount::OnOcoButton(plat::Notification& notification) {
 }
 
 void ControlTabAccount::BackToPointer() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->SetToolCommand(kModePointer);
         document->UpdateAllViews(kHintPointerMode);
     }
 }
 
 void ControlTabAccount::ApplyOcoPreset(int set) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }
@@ -303,7 +304,7 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
         }
         if (fields.goodTillCancel) {
             document->m_orderOption = *fields.goodTillCancel != 0;
-            const auto api = Api();
+            const auto api = m_session.TradingInterface();
             const std::shared_ptr<CChart> chart = document->GetActiveChart();
             if (api && chart && !api->HasOrderOptions(chart->GetSymbol())) {
                 document->m_orderOption = false;
@@ -316,7 +317,8 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
     }
     // An entry order waits for the chart's next click with the quick-OCO tool, unless the account
     // cannot carry legs on an entry order: then that click would send the legs anyway.
-    if (const auto api = Api(); api && api->Traits().fifoRules && api->IsStopLimitMarketOnly()) {
+    if (const auto api = m_session.TradingInterface();
+        api && api->Traits().fifoRules && api->IsStopLimitMarketOnly()) {
         plat::Services::GetPrompter().MessageBox(kFifoEntryText, "Feature Unavailable",
                                                  MB_OK | MB_ICONINFORMATION);
         BackToPointer();
@@ -324,8 +326,8 @@ void ControlTabAccount::ApplyOcoPreset(int set) {
 }
 
 void ControlTabAccount::PlaceMarketOco(bool goodTillCancel) {
-    KOVDoc* document = GetSafeActiveDocument();
-    const auto api = Api();
+    KOVDoc* document = m_session.ActiveDocument();
+    const auto api = m_session.TradingInterface();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
     if (!api || !chart) {
         BackToPointer();

@@ -27,7 +27,7 @@ inline constexpr int IDC_OCO_LINE = 1828;
 // limit legs.
 class ControlTabAccount : public QuickOrderPanel {
 public:
-    explicit ControlTabAccount(QWidget* parent = nullptr);
+    explicit ControlTabAccount(Session& session, QWidget* parent = nullptr);
     ~ControlTabAccount() override;
 
     void RunStep(const PanelStep& step) override;
@@ -49,8 +49,8 @@ private:
     void PlaceMarketOco(bool goodTillCancel);
     void BackToPointer();
 
-    PanelMarketWatchSource m_source;
-    OcoPresetEditor m_ocoEditor{this};  // the Q-OCO buttons' right-click editor
-    DOM_Wnd* m_ladder = nullptr;  // never shown: the market buttons' quantity and orders
+    PanelMarketWatchSource m_source{m_session};
+    OcoPresetEditor m_ocoEditor{m_session, this};  // the Q-OCO buttons' right-click editor
+    DOM_Wnd* m_ladder = nullptr;                   // never shown: the market buttons' quantity and orders
     bool m_refresh = true;
 };

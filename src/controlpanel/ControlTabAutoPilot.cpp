@@ -4,26 +4,26 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dialogs/QCalcRanges.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Statistics.h"
 #include "chart/CChart.h"
 #include "controlpanel/PanelSettings.h"
+#include "dialogs/QCalcRanges.h"
 #include "marketdata/DrawnData.h"
 #include "panelpage/TabKinds.h"
 #include "platform/MessageBus.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/DateTimePickerControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/QuickButtons.h"
 #include "ui/StrategyCombo.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ double ReadDouble(const std::string& text) {
 
 }  // namespace
 
-ControlTabAP::ControlTabAP(QWidget* parent)
-    : ControlPage((RegisterComboControls(), kAutoPilotTemplate), parent) {
+ControlTabAP::ControlTabAP(Session& session, QWidget* parent)
+    : ControlPage(session, (RegisterComboControls(), kAutoPilotTemplate), parent) {
     AddMessageMap<ControlTabAP>({
         {IDC_AP_WITHIN_BEFORE, EN_CHANGE, &ControlTabAP::OnIntEdit},
         {IDC_AP_WITHIN_AFTER, EN_CHANGE, &ControlTabAP::OnIntEdit},
@@ -217,7 +217,7 @@ bool ControlTabAP::OnInitDialog() {
 }
 
 void ControlTabAP::SetUnitTexts() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     const bool points = api && api->Traits().brokerUnit == foundation::DistanceUnit::kPoint;
     const char* unit = points ? "pts" : "pips";
     SetDlgItemText(IDC_AP_STOP_PIPS, points ? "Points" : "Pips");
@@ -249,7 +249,7 @@ void ControlTabAP::BeforeShow() {
 }
 
 bool ControlTabAP::FindActive(Active& active) const {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return false;
     }
@@ -295,7 +295,7 @@ LRESULT ControlTabAP::OnRefreshResults(WPARAM, LPARAM) {
         // Runs the back-test first, so the results window finds them current.
         ShowAverageBar(active);
     }
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PostRefreshAutoPilot(0);
     }
     return 0;
@@ -317,8 +317,8 @@ void ControlTabAP::ShowText(int id, const std::string& text) {
     m_updating = updating;
 }
 
-double ControlTabAP::MoneyPerPip(const CChart& chart) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+double ControlTabAP::MoneyPerPip(const CChart& chart) const {
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return 1.0;
     }

@@ -36,7 +36,7 @@ enum class QuickSearch;
 // arrows (an auto-traded series keeps its systems and places in any case).
 class ControlTabAP : public ControlPage, public StrategyHost {
 public:
-    explicit ControlTabAP(QWidget* parent = nullptr);
+    explicit ControlTabAP(Session& session, QWidget* parent = nullptr);
     ~ControlTabAP() override;
 
     void RunStep(const PanelStep& step) override;
@@ -75,7 +75,7 @@ private:
     void ShowAverageBar(Active& active);
 
     // Money of one pip of the chart's symbol; 1 where the back-end knows none.
-    static double MoneyPerPip(const CChart& chart);
+    double MoneyPerPip(const CChart& chart) const;
     std::string StopAmountText(const autopilot::Auto_Pilot_Strategy& strategy, const CChart& chart) const;
     std::string LimitAmountText(const autopilot::Auto_Pilot_Strategy& strategy, const CChart& chart) const;
     // Writes a control's text as the program's, not read back as input.

@@ -15,6 +15,7 @@
 #include "ui/MessageBoxDontAsk.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool ControlTabAP::AskLengthy(const char* text) const {
 }
 
 void ControlTabAP::PlayQCalcDone() const {
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = m_session.frame) {
         frame->PlaySoundEvent(kQCalcDoneSound);
     }
 }
@@ -246,7 +247,7 @@ void ControlTabAP::BestFitAll(bool conditional) {
                                        });
             active.chart->RefreshViews();
             StrategyChanged(*active.engine);
-            KOVDoc* document = GetSafeActiveDocument();
+            KOVDoc* document = m_session.ActiveDocument();
             if (outcome.found && document) {
                 document->UpdateAllViews(kHintOverlayPage, autopilot::SystemOf(system).typeCode);
             }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "autopilot/Description.h"
 #include "autopilot/Statistics.h"
@@ -14,6 +13,8 @@
 #include "platform/Services.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "ui/StrategyCombo.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void ControlTabAP::SaveActiveChartStrategy(const std::string& name) {
 }
 
 void ControlTabAP::UpdateAllViews(long hint, int chartId) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->UpdateAllViews(static_cast<int>(hint), chartId);
     }
 }

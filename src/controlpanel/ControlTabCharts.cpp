@@ -10,24 +10,21 @@
 #include <cstdint>
 #include <set>
 
-#include "dialogs/CommodityChooser.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
-#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chart/PaneLayoutDefaults.h"
 #include "chartview/ChartCommandIds.h"
 #include "controlpanel/PanelContext.h"
 #include "controlpanel/PanelSettings.h"
+#include "dialogs/CommodityChooser.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SplashSteps.h"
+#include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "panelpage/TabKinds.h"
 #include "platform/Prompter.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/ComboBoxControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/CColumnTreeWnd.h"
 #include "ui/ComboControls.h"
@@ -36,6 +33,9 @@
 #include "ui/MessageBoxDontAsk.h"
 #include "ui/PickerControls.h"
 #include "ui/SymbolDropBox.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ std::string TimeFrameText(int minutes) {
     }
 }
 
-void PostFrameCommand(int command) {
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+void PostFrameCommand(const Session& session, int command) {
+    if (DocumentFrame* frame = session.frame) {
         frame->PostCommand(command);
     }
 }
@@ -98,8 +98,9 @@ constexpr int kSymbolRole = Qt::UserRole + 2;
 
 }  // namespace
 
-ControlTabCharts::ControlTabCharts(QWidget* parent)
+ControlTabCharts::ControlTabCharts(Session& session, QWidget* parent)
     : ControlPage(
+          session,
           (RegisterListControls(), RegisterComboControls(), RegisterPickerControls(), kChartsTemplate),
           parent) {
     AddMessageMap<ControlTabCharts>({
@@ -125,7 +126,8 @@ ControlTabCharts::~ControlTabCharts() {
     SaveColumns();
     SymbolBox().SetSource(nullptr);
     // The back-end's threads must find no window of a page that is gone.
-    if (const auto api = Api(); api && m_registered && api->GetSymbolListWindow() == m_registered) {
+    if (const auto api = m_session.TradingInterface();
+        api && m_registered && api->GetSymbolListWindow() == m_registered) {
         api->SetSymbolListWindow({});
     }
 }
@@ -151,7 +153,7 @@ bool ControlTabCharts::OnInitDialog() {
     if (QLineEdit* edit = symbolBox.lineEdit()) {
         edit->setMaxLength(kSymbolTextLimit);
     }
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     const foundation::MarketTraits traits = TraitsOf(api.get());
     if (!traits.contracts) {
         ShowWindow(IDC_CHARTS_COMMODITY, SW_HIDE);
@@ -169,8 +171,8 @@ bool ControlTabCharts::OnInitDialog() {
     CColumnTreeWnd& tree = Tree();
     tree.setRootIsDecorated(true);
     tree.setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree.SetChartInGrid([](std::uint32_t id) {
-        KOVDoc* document = GetSafeActiveDocument();
+    tree.SetChartInGrid([this](std::uint32_t id) {
+        KOVDoc* document = m_session.ActiveDocument();
         return document && document->IsChartInGrid(static_cast<int>(id));
     });
     tree.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -199,7 +201,7 @@ bool ControlTabCharts::OnInitDialog() {
 }
 
 void ControlTabCharts::LoadColumns() {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     std::vector<std::string> titles;
     std::vector<int> widths;
     const int count = api ? api->GetWatchColumnCount() : 0;
@@ -219,7 +221,7 @@ void ControlTabCharts::LoadColumns() {
 }
 
 void ControlTabCharts::SaveColumns() {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     const int count = api ? api->GetWatchColumnCount() : 0;
     const QHeaderView& header = *Tree().header();
     if (count == 0 || header.count() < count) {
@@ -249,7 +251,7 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
     }
     // The page's surface follows the page: its controls fill it.
     tree->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     const foundation::MarketTraits traits = TraitsOf(api.get());
     if (traits.contracts) {
         chooser->hide();
@@ -327,8 +329,8 @@ std::string ControlTabCharts::SymbolField(const std::string& rowText, int symbol
     return first == std::string::npos ? std::string{} : field.substr(first);
 }
 
-std::string ControlTabCharts::FormatChartRow(int chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
+std::string ControlTabCharts::FormatChartRow(const Session& session, int chartId) {
+    KOVDoc* document = session.ActiveDocument();
     if (!document) {
         return {};
     }
@@ -361,7 +363,7 @@ std::string ControlTabCharts::FormatChartRow(int chartId) {
 }
 
 std::string ControlTabCharts::SymbolRowText(const std::string& symbol) const {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     std::string text;
     const int count = api ? api->GetWatchColumnCount() : 0;
     for (int column = 0; column < count; ++column) {
@@ -374,7 +376,7 @@ std::string ControlTabCharts::SymbolRowText(const std::string& symbol) const {
 }
 
 std::string ControlTabCharts::WatchRowText(int index) const {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     std::string text;
     const int count = api ? api->GetWatchColumnCount() : 0;
     for (int column = 0; column < count; ++column) {
@@ -404,7 +406,7 @@ QTreeWidgetItem* ControlTabCharts::InsertSymbolRow(const std::string& text, cons
 }
 
 std::string ControlTabCharts::RowSymbol(const QTreeWidgetItem& row) const {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     std::string symbol = SymbolField(Tree().GetItemText(row), api ? api->GetWatchColumnOrder(0) : 0);
     if (symbol.empty()) {
         symbol = row.data(0, kSymbolRole).toString().toStdString();
@@ -433,8 +435,8 @@ QTreeWidgetItem* ControlTabCharts::FindChartRow(QTreeWidgetItem& symbolRow, int 
 }
 
 void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (!document || !Api()) {
+    KOVDoc* document = m_session.ActiveDocument();
+    if (!document || !m_session.TradingInterface()) {
         return;
     }
     if (chartId < 0) {
@@ -461,11 +463,11 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
         case 128:
         case 0x800:
             if (chartRow) {
-                tree.SetItemText(*chartRow, FormatChartRow(chartId));
+                tree.SetItemText(*chartRow, FormatChartRow(m_session, chartId));
             }
             break;
         case 1: {
-            const std::string text = FormatChartRow(chartId);
+            const std::string text = FormatChartRow(m_session, chartId);
             if (chartRow) {
                 tree.SetItemText(*chartRow, text);
             } else {
@@ -482,7 +484,8 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
                 }
                 delete chartRow;
             }
-            if (document->GetSymbolGroup(symbol).empty() && !TraitsOf(Api().get()).watchList) {
+            if (document->GetSymbolGroup(symbol).empty() &&
+                !TraitsOf(m_session.TradingInterface().get()).watchList) {
                 if (m_lastClicked == symbolRow) {
                     m_lastClicked = nullptr;
                 }
@@ -496,8 +499,8 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
 }
 
 void ControlTabCharts::SelectChartRow(int chartId) {
-    KOVDoc* document = GetSafeActiveDocument();
-    if (chartId < 0 || !document || !Api()) {
+    KOVDoc* document = m_session.ActiveDocument();
+    if (chartId < 0 || !document || !m_session.TradingInterface()) {
         return;
     }
     const std::shared_ptr<CChart> chart = document->GetChart(chartId);
@@ -507,7 +510,7 @@ void ControlTabCharts::SelectChartRow(int chartId) {
     QTreeWidgetItem* symbolRow = FindSymbolRow(chart->GetSymbol());
     QTreeWidgetItem* chartRow = symbolRow ? FindChartRow(*symbolRow, chartId) : nullptr;
     if (chartRow) {
-        Tree().SetItemText(*chartRow, FormatChartRow(chartId));
+        Tree().SetItemText(*chartRow, FormatChartRow(m_session, chartId));
         Tree().setCurrentItem(chartRow);
     }
 }
@@ -516,7 +519,7 @@ void ControlTabCharts::RebuildWatchRows() {
     CColumnTreeWnd& tree = Tree();
     m_lastClicked = nullptr;
     tree.clear();
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     const int count = api ? api->GetWatchItemCount() : 0;
     for (int index = 0; index < count; ++index) {
         InsertSymbolRow(WatchRowText(index), api->GetWatchItemSymbol(index));
@@ -524,7 +527,7 @@ void ControlTabCharts::RebuildWatchRows() {
 }
 
 void ControlTabCharts::OnSelChanged(QTreeWidgetItem* row) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!row || !row->parent() || !document) {
         return;
     }
@@ -544,7 +547,7 @@ void ControlTabCharts::OnSelChanged(QTreeWidgetItem* row) {
 void ControlTabCharts::OnDblClk(QTreeWidgetItem& row) {
     m_lastClicked = &row;
     Tree().setCurrentItem(&row);
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }
@@ -553,7 +556,7 @@ void ControlTabCharts::OnDblClk(QTreeWidgetItem& row) {
         if (!document->IsChartInGrid(chartId)) {
             document->PlaceChartInGrid(chartId, false);
         }
-        PostFrameCommand(DocumentFrame::kViewChartsWindow);
+        PostFrameCommand(m_session, DocumentFrame::kViewChartsWindow);
         OnSelChanged(&row);
         document->SetActiveChart(chartId, true);
         UpdateChartRow(chartId, 128);
@@ -568,7 +571,7 @@ void ControlTabCharts::OnDblClk(QTreeWidgetItem& row) {
 
 std::unique_ptr<QMenu> ControlTabCharts::ContextMenuFor(QTreeWidgetItem& row) {
     m_lastClicked = &row;
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     auto menu = std::make_unique<QMenu>(this);
     auto add = [this, &menu](int command, const std::string& text) {
         QAction* action = menu->addAction(QString::fromStdString(text));
@@ -627,7 +630,7 @@ void ControlTabCharts::OnContextMenu(const QPoint& point) {
 }
 
 void ControlTabCharts::OnOpenChart(plat::Notification& notification) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->AddChart(m_currentSymbol, false, true, notification.id - ID_OPEN_CHART_FIRST);
     }
 }
@@ -640,7 +643,7 @@ void ControlTabCharts::OnOpenAllCharts() {
 }
 
 void ControlTabCharts::OnDeleteAllCharts() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!m_lastClicked || m_lastClicked->parent() || !document) {
         return;
     }
@@ -669,30 +672,30 @@ void ControlTabCharts::OnDeleteAllCharts() {
     if (QTreeWidgetItem* row = FindSymbolRow(symbol)) {
         m_lastClicked = row;
         Tree().setCurrentItem(row);
-        if (!TraitsOf(Api().get()).watchList) {
+        if (!TraitsOf(m_session.TradingInterface().get()).watchList) {
             delete row;
             m_lastClicked = nullptr;
         }
     }
     if (Tree().topLevelItemCount() == 0) {
-        PostFrameCommand(DocumentFrame::kViewWebWindow);
+        PostFrameCommand(m_session, DocumentFrame::kViewWebWindow);
     }
 }
 
 void ControlTabCharts::OnDeleteChart() {
-    if (KOVDoc* document = GetSafeActiveDocument(); document && m_menuChartId > 0) {
+    if (KOVDoc* document = m_session.ActiveDocument(); document && m_menuChartId > 0) {
         document->DeleteChart(m_menuChartId);
     }
 }
 
 void ControlTabCharts::OnTimeFrame(plat::Notification& notification) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->SetActiveTimeFrame(notification.id);
     }
 }
 
 void ControlTabCharts::OnOpenSymbol() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }
@@ -700,7 +703,7 @@ void ControlTabCharts::OnOpenSymbol() {
     std::transform(contract.begin(), contract.end(), contract.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     SetDlgItemText(IDC_CHARTS_CONTRACT, contract);
-    if (TraitsOf(Api().get()).contracts) {
+    if (TraitsOf(m_session.TradingInterface().get()).contracts) {
         document->AddChart(contract, false, true, -1);
         return;
     }
@@ -729,7 +732,7 @@ void ControlTabCharts::OnCommodityDropDown() {
     // "description :code", in text order. The codes are read to the end
     // before any description: asking for one moves the back-end's walk.
     std::set<std::string> entries;
-    if (const auto api = Api()) {
+    if (const auto api = m_session.TradingInterface()) {
         std::vector<std::string> codes;
         for (std::string code = api->FirstGroupSymbol(kAllGroups); !code.empty();
              code = api->NextGroupSymbol(kAllGroups)) {
@@ -769,14 +772,14 @@ void ControlTabCharts::OnCommoditySelChange() {
     symbols.OnDropDown();
     symbols.SetCurSel(0);
     // The first contract's symbol, ready for "Open Symbol".
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     const bool hasContract = api && symbols.GetCount() > 0;
     SetDlgItemText(IDC_CHARTS_CONTRACT,
                    hasContract ? api->GetContractSymbolByKey(static_cast<int>(symbols.GetItemData(0))) : "");
 }
 
 LRESULT ControlTabCharts::OnSymbolsList(plat::Message& message) {
-    const auto api = Api();
+    const auto api = m_session.TradingInterface();
     if (!api) {
         return -1;
     }
@@ -798,7 +801,7 @@ LRESULT ControlTabCharts::OnSymbolsList(plat::Message& message) {
 
 LRESULT ControlTabCharts::OnChartsList(plat::Message& message) {
     const auto* symbol = message.payload.Get<foundation::MessageText>();
-    if (symbol && !symbol->text.empty() && Api()) {
+    if (symbol && !symbol->text.empty() && m_session.TradingInterface()) {
         if (QTreeWidgetItem* row = FindSymbolRow(symbol->text)) {
             Tree().SetItemText(*row, SymbolRowText(symbol->text));
         }
@@ -813,7 +816,7 @@ LRESULT ControlTabCharts::OnRespondLogon(WPARAM, LPARAM) {
 }
 
 bool ControlTabCharts::IsTiled(const QTreeWidgetItem& row) const {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     return document && row.parent() && document->IsChartInGrid(ChartIdOf(row));
 }
 
@@ -841,7 +844,7 @@ QTreeWidgetItem* ControlTabCharts::NextSymbolWithGridChart(QTreeWidgetItem& symb
 
 int ControlTabCharts::GetNextChartId() const {
     QTreeWidgetItem* selected = Tree().currentItem();
-    if (!selected || !selected->parent() || !GetSafeActiveDocument()) {
+    if (!selected || !selected->parent() || !m_session.ActiveDocument()) {
         return -1;
     }
     QTreeWidgetItem& symbolRow = *selected->parent();

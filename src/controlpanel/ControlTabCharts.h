@@ -39,7 +39,7 @@ inline constexpr int ID_DELETE_ALL_CHARTS = 32772;
 // contracts and puts the first in the contract field.
 class ControlTabCharts : public ControlPage {
 public:
-    explicit ControlTabCharts(QWidget* parent = nullptr);
+    explicit ControlTabCharts(Session& session, QWidget* parent = nullptr);
     // Stores the watch columns' widths and orders and stops being the
     // trading interface's symbol-list window.
     ~ControlTabCharts() override;
@@ -47,8 +47,9 @@ public:
     void RunStep(const PanelStep& step) override;
 
     // The row text of a chart: "`", optional grey and Auto Pilot marks, the
-    // time frame, a tab and the signal light with its word.
-    static std::string FormatChartRow(int chartId);
+    // time frame, a tab and the signal light with its word; the chart of the
+    // session's active document.
+    static std::string FormatChartRow(const Session& session, int chartId);
     // The symbol a row names: its field at the display order of watch column
     // 0, the part between the first two ":" when it has one, leading blanks removed.
     static std::string SymbolField(const std::string& rowText, int symbolFieldIndex);
@@ -110,5 +111,5 @@ private:
     std::string m_currentSymbol;
     int m_menuChartId = -1;  // the chart of the chart-row menu
     HWND m_registered;       // the handle the trading interface was given
-    PanelSymbolSource m_symbols;
+    PanelSymbolSource m_symbols{m_session};
 };

@@ -12,15 +12,15 @@
 #include "marketdata/DrawnData.h"
 #include "platform/AtomicFile.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
-#include "ui/ComboControls.h"
-#include "ui/DataListCtrl.h"
 #include "ui/CListCtrlEX.h"
 #include "ui/ColumnAlignment.h"
+#include "ui/ComboControls.h"
+#include "ui/DataListCtrl.h"
 #include "ui/ListControls.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ private:
 
 }  // namespace
 
-ControlTabData::ControlTabData(QWidget* parent)
-    : ControlPage((RegisterListControls(), kDataTemplate), parent) {
+ControlTabData::ControlTabData(Session& session, QWidget* parent)
+    : ControlPage(session, (RegisterListControls(), kDataTemplate), parent) {
     AddMessageMap<ControlTabData>({
         {IDC_DATA_EXPORT, BN_CLICKED, &ControlTabData::OnExportData},
         {IDC_DATA_PRINT, BN_CLICKED, &ControlTabData::OnPrintData},
@@ -88,7 +88,7 @@ ControlTabData::ControlTabData(QWidget* parent)
 
 bool ControlTabData::OnInitDialog() {
     ControlPage::OnInitDialog();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     m_noVolume = api && !api->Traits().barVolume;
     DataListCtrl& list = List();
     list.SetEditLabels(true);
@@ -148,7 +148,7 @@ void ControlTabData::BeforeShow() {
 }
 
 void ControlTabData::Refresh() {
-    if (!GetSafeActiveDocument()) {
+    if (!m_session.ActiveDocument()) {
         return;
     }
     List().setVisible(!m_cotMode);
@@ -158,7 +158,7 @@ void ControlTabData::Refresh() {
     } else {
         RefreshBars();
     }
-    if (const std::shared_ptr<CChart> chart = ActiveChart()) {
+    if (const std::shared_ptr<CChart> chart = ActiveChart(m_session)) {
         CheckDlgButton(IDC_DATA_PRECISION, chart->GetPriceDecimals() > 2 ? BST_CHECKED : BST_UNCHECKED);
     }
 }
@@ -182,8 +182,8 @@ void ControlTabData::RefreshBars() {
 }
 
 void ControlTabData::RefreshCot() {
-    const std::shared_ptr<CChart> chart = ActiveChart();
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!chart || !api) {
         return;
     }
@@ -218,7 +218,7 @@ void ControlTabData::OnCotDataClicked() {
 }
 
 void ControlTabData::OnPrecisionClicked() {
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     if (!chart) {
         return;
     }
@@ -263,7 +263,7 @@ std::vector<int> ControlTabData::SelectedRows() const {
 }
 
 void ControlTabData::OnExportData() {
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     if (!chart) {
         return;
     }
@@ -283,7 +283,7 @@ void ControlTabData::OnExportData() {
 }
 
 bool ControlTabData::ExportTo(const std::filesystem::path& path) {
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     if (!chart) {
         return false;
     }

@@ -27,7 +27,7 @@ inline constexpr int IDC_DATA_COT_LIST = 1303;
 // reports instead. The table goes out as a CSV file or printed page by page.
 class ControlTabData : public ControlPage {
 public:
-    explicit ControlTabData(QWidget* parent = nullptr);
+    explicit ControlTabData(Session& session, QWidget* parent = nullptr);
 
     void RunStep(const PanelStep& step) override;
     void BeforeShow() override;
@@ -63,7 +63,7 @@ private:
     // The rows the user selected in the list shown, ascending.
     std::vector<int> SelectedRows() const;
 
-    DataTableSource m_source;
+    DataTableSource m_source{m_session};
     bool m_stale = true;
     bool m_noVolume = false;
     bool m_cotMode = false;

@@ -14,13 +14,13 @@
 #include "panelpage/TabKinds.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/UpDownControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -58,19 +58,20 @@ constexpr int kOrderButtons[] = {IDC_DOM_QUICK_STOP,  IDC_DOM_QUICK_LIMIT, IDC_D
 
 }  // namespace
 
-ControlTabDom::ControlTabDom(QWidget* parent) : QuickOrderPanel(kDomTemplate, parent) {}
+ControlTabDom::ControlTabDom(Session& session, QWidget* parent)
+    : QuickOrderPanel(session, kDomTemplate, parent) {}
 
 bool ControlTabDom::OnInitDialog() {
     QuickOrderPanel::OnInitDialog();
     QWidget* surface = GetDlgItem(IDC_DOM_QUOTE)->parentWidget();
     m_templateSize = surface->size();
-    m_ladderWindow = new DOM_Wnd(surface);
+    m_ladderWindow = new DOM_Wnd(m_session, surface);
     m_ladderWindow->setObjectName(QStringLiteral("1704"));
     AttachLadder(*m_ladderWindow, [this] { ReleaseOrderButtons(); });
     OnSize(SIZE_RESTORED, ClientSize().width(), ClientSize().height());
     Item<MarketWatchCtrl>(IDC_DOM_QUOTE).SetSource(&m_source);
     UpDown(IDC_DOM_QUANTITY_SPIN).SetRange(1, 25);
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return true;
     }
@@ -158,8 +159,8 @@ void ControlTabDom::RepaintPanels() {
 }
 
 bool ControlTabDom::ReadQuote(bool centreOnMean) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     if (!api || !chart) {
         return false;
     }
@@ -206,7 +207,7 @@ void ControlTabDom::RefreshQuote() {
     if (m_ladderWindow->Ladder().frozen) {
         return;
     }
-    if (ActiveChart() && !ReadQuote(false)) {
+    if (ActiveChart(m_session) && !ReadQuote(false)) {
         return;  // no quote yet: the ladder keeps its rows
     }
     m_ladderWindow->CalculateDOMArray();
@@ -221,8 +222,8 @@ void ControlTabDom::Recentre(bool subscribe) {
     }
     ladder.centreRow = (rows + 1) / 2;
     std::vector<LadderRow> cleared(static_cast<std::size_t>(rows));
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
-    const std::shared_ptr<CChart> chart = ActiveChart();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    const std::shared_ptr<CChart> chart = ActiveChart(m_session);
     if (!api || !chart) {
         ladder.SetRows(std::move(cleared));
         return;

@@ -34,7 +34,7 @@ inline constexpr int IDC_DOM_EXIT_ALL = 1791;
 // date from the symbol's data set on the panel's hints.
 class ControlTabDom : public QuickOrderPanel {
 public:
-    explicit ControlTabDom(QWidget* parent = nullptr);
+    explicit ControlTabDom(Session& session, QWidget* parent = nullptr);
 
     void RunStep(const PanelStep& step) override;
     void AfterShow() override;
@@ -59,7 +59,7 @@ private:
     // the chart's display setting.
     bool ReadQuote(bool centreOnMean);
 
-    PanelMarketWatchSource m_source;
+    PanelMarketWatchSource m_source{m_session};
     DOM_Wnd* m_ladderWindow = nullptr;
     QSize m_templateSize;
 };

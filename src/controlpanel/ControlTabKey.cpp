@@ -3,13 +3,13 @@
 #include <QHeaderView>
 #include <QLabel>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "controlpanel/PanelContext.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -20,17 +20,18 @@ constexpr plat::DialogItem kKeyItems[] = {
     {IDC_KEY_LIST, plat::CustomControl(kExtendedListControl), "", {4, 4, 150, 120}, Style::SingleSel},
     {IDC_KEY_CONTRACT, Control::Static, "Text", {4, 130, 150, 60}, Style::NoPrefix},
 };
-constexpr plat::DialogTemplate kKeyTemplate{IDD_CONTROL_KEY, "", {158, 200}, {}, plat::DialogStyle::Child,
-                                            kKeyItems};
+constexpr plat::DialogTemplate kKeyTemplate{IDD_CONTROL_KEY,          "",       {158, 200}, {},
+                                            plat::DialogStyle::Child, kKeyItems};
 
 }  // namespace
 
-ControlTabKey::ControlTabKey(QWidget* parent) : ControlPage((RegisterComboControls(), kKeyTemplate), parent) {}
+ControlTabKey::ControlTabKey(Session& session, QWidget* parent)
+    : ControlPage(session, (RegisterComboControls(), kKeyTemplate), parent) {}
 
 bool ControlTabKey::OnInitDialog() {
     ControlPage::OnInitDialog();
     SetDlgItemText(IDC_KEY_CONTRACT, "");
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return true;
     }
@@ -41,12 +42,12 @@ bool ControlTabKey::OnInitDialog() {
                           api->GetAcctTableColWidth(m_table, column));
     }
     const int table = m_table;
-    list.SetOwnerData([table](int row, int column) {
-        const std::shared_ptr<TRAPI::TradingApi> current = TRAPI::ApplicationTradingApi();
-        if (!current || !GetSafeActiveDocument()) {
+    list.SetOwnerData([this, table](int row, int column) {
+        const std::shared_ptr<TRAPI::TradingApi> current = m_session.TradingInterface();
+        if (!current || !m_session.ActiveDocument()) {
             return std::string();
         }
-        const std::shared_ptr<CChart> chart = ActiveChart();
+        const std::shared_ptr<CChart> chart = ActiveChart(m_session);
         return current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string());
     });
     list.SetItemCount(api->GetAcctTableRowCount(m_table));
@@ -64,7 +65,7 @@ void ControlTabKey::OnSize(UINT sizeType, int cx, int cy) {
 
 void ControlTabKey::Layout(bool fitWidth) {
     auto* list = dynamic_cast<CExtendedListCtrl*>(GetDlgItem(IDC_KEY_LIST));
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!list || !api) {
         return;
     }
@@ -98,8 +99,8 @@ void ControlTabKey::RunStep(const PanelStep& step) {
 }
 
 void ControlTabKey::Refresh() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    if (const std::shared_ptr<CChart> chart = ActiveChart(); chart && api) {
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    if (const std::shared_ptr<CChart> chart = ActiveChart(m_session); chart && api) {
         SetDlgItemText(IDC_KEY_CONTRACT, api->GetContractInfoText(chart->GetSymbol()));
         Layout(false);
     }

@@ -10,7 +10,7 @@ inline constexpr int IDC_KEY_CONTRACT = 1758;
 // chart's symbol, with the symbol's contract description below it.
 class ControlTabKey : public ControlPage {
 public:
-    explicit ControlTabKey(QWidget* parent = nullptr);
+    explicit ControlTabKey(Session& session, QWidget* parent = nullptr);
 
     void RunStep(const PanelStep& step) override;
     void AfterShow() override { Refresh(); }

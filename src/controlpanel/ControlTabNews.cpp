@@ -72,8 +72,9 @@ QTreeWidget& ProviderList(const ControlTabNews& page) {
 
 }  // namespace
 
-ControlTabNews::ControlTabNews(FeedFetchOptions options, QWidget* parent)
-    : ControlPage((plat::CustomControls::Register(std::string(kNewsListControl),
+ControlTabNews::ControlTabNews(Session& session, FeedFetchOptions options, QWidget* parent)
+    : ControlPage(session,
+                  (plat::CustomControls::Register(std::string(kNewsListControl),
                                                   [](const plat::DialogItem&, QWidget& parent) {
                                                       return std::make_unique<NewsCtrlEx>(&parent);
                                                   }),

@@ -28,7 +28,7 @@ inline constexpr int kNewsRefreshTimer = 10000;
 // article opens its link when it is an http or https address.
 class ControlTabNews : public ControlPage {
 public:
-    explicit ControlTabNews(FeedFetchOptions options = {}, QWidget* parent = nullptr);
+    explicit ControlTabNews(Session& session, FeedFetchOptions options = {}, QWidget* parent = nullptr);
     ~ControlTabNews() override;
 
     void AfterShow() override;

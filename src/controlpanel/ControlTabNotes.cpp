@@ -2,8 +2,9 @@
 
 #include <QPlainTextEdit>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -18,12 +19,13 @@ constexpr const char* kNoChartWord = "Open a chart to keep notes on it here.";
 constexpr plat::DialogItem kNotesItems[] = {
     {IDC_NOTES_EDIT, Control::Edit, "", {0, 0, 158, 200}, Style::MultiLine | Style::VScroll},
 };
-constexpr plat::DialogTemplate kNotesTemplate{IDD_CONTROL_NOTES, "", {158, 200}, {}, plat::DialogStyle::Child,
-                                              kNotesItems};
+constexpr plat::DialogTemplate kNotesTemplate{IDD_CONTROL_NOTES,        "",         {158, 200}, {},
+                                              plat::DialogStyle::Child, kNotesItems};
 
 }  // namespace
 
-ControlTabNotes::ControlTabNotes(QWidget* parent) : ControlPage(kNotesTemplate, parent) {
+ControlTabNotes::ControlTabNotes(Session& session, QWidget* parent)
+    : ControlPage(session, kNotesTemplate, parent) {
     AddMessageMap<ControlTabNotes>({
         {IDC_NOTES_EDIT, EN_CHANGE, &ControlTabNotes::OnNotesChanged},
     });
@@ -55,7 +57,7 @@ void ControlTabNotes::RunStep(const PanelStep& step) {
 }
 
 void ControlTabNotes::LoadNotes() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }

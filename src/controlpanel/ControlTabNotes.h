@@ -13,7 +13,7 @@ inline constexpr int IDC_NOTES_EDIT = 1211;
 // user types is stored in the chart at once.
 class ControlTabNotes : public ControlPage {
 public:
-    explicit ControlTabNotes(QWidget* parent = nullptr);
+    explicit ControlTabNotes(Session& session, QWidget* parent = nullptr);
 
     void RunStep(const PanelStep& step) override;
     // Shows the active chart's notes; without a chart the edit is disabled

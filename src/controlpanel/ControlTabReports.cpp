@@ -2,13 +2,13 @@
 
 #include <QThreadPool>
 
-#include "workspace/KOVDoc.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/gui/ComboBoxControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
 #include "ui/ExtendedListCtrl.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr plat::DialogTemplate kReportsTemplate{IDD_CONTROL_REPORTS,      "",   
 
 constexpr int kColumnWidth = 50;
 
-PulseService ApplicationPulseService(PulseService service) {
+PulseService ApplicationPulseService(const Session& session, PulseService service) {
     if (!service.post) {
-        service.post = [](const QMDRequest& request) {
-            std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        service.post = [&session](const QMDRequest& request) {
+            std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
             if (!api) {
                 return false;
             }
@@ -42,8 +42,8 @@ PulseService ApplicationPulseService(PulseService service) {
         };
     }
     if (!service.serverTime) {
-        service.serverTime = [] {
-            const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        service.serverTime = [&session] {
+            const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
             return api ? api->GetServerTime() : plat::OleDate::NowUtc();
         };
     }
@@ -52,9 +52,9 @@ PulseService ApplicationPulseService(PulseService service) {
 
 }  // namespace
 
-ControlTabReports::ControlTabReports(PulseService service, QWidget* parent)
-    : ControlPage((RegisterComboControls(), kReportsTemplate), parent),
-      m_service(ApplicationPulseService(std::move(service))) {
+ControlTabReports::ControlTabReports(Session& session, PulseService service, QWidget* parent)
+    : ControlPage(session, (RegisterComboControls(), kReportsTemplate), parent),
+      m_service(ApplicationPulseService(session, std::move(service))) {
     AddMessageMap<ControlTabReports>({
         {IDC_REPORTS_GROUP, CBN_SELCHANGE, &ControlTabReports::OnGroupChange},
         {IDC_REPORTS_REPORT, CBN_SELCHANGE, &ControlTabReports::OnReportChange},
@@ -151,7 +151,7 @@ void ControlTabReports::OnPulseReply(const QMDReply& reply) {
 }
 
 void ControlTabReports::OnListDoubleClick(plat::Notification& notification) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::string symbol = m_rows.Symbol(notification.item);
     if (document && !symbol.empty()) {
         document->AddChart(symbol, false, true, -1);

@@ -30,7 +30,7 @@ struct PulseService {
 // last one). A double click on a row opens a chart of its symbol.
 class ControlTabReports : public ControlPage {
 public:
-    explicit ControlTabReports(PulseService service = {}, QWidget* parent = nullptr);
+    explicit ControlTabReports(Session& session, PulseService service = {}, QWidget* parent = nullptr);
 
     // Sends the request of a report number and empties the list for its kind.
     void RequestReport(int reportNumber);

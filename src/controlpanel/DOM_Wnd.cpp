@@ -5,19 +5,18 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
 #include "controlpanel/DomLadder.h"
-#include "foundation/DebugTrace.h"
 #include "controlpanel/PanelSettings.h"
-#include "marketdata/BaseData.h"
+#include "foundation/DebugTrace.h"
+#include "foundation/UpdateHints.h"
 #include "panelpage/PanelHints.h"
 #include "panelpage/TabKinds.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -54,7 +53,8 @@ void DOM_Button::paintEvent(QPaintEvent* /*event*/) {
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-DOM_Wnd::DOM_Wnd(QWidget* parent) : QWidget(parent), m_ladder(new CDOM_Ctrl(this)) {
+DOM_Wnd::DOM_Wnd(const Session& session, QWidget* parent)
+    : QWidget(parent), m_session(session), m_ladder(new CDOM_Ctrl(session, this)) {
     setObjectName(QStringLiteral("DOM_Wnd"));
     for (std::size_t i = 0; i < 4; ++i) {
         m_top[i] = new DOM_Button(QString::fromLatin1(kTitles[i]), this);
@@ -87,8 +87,12 @@ void DOM_Wnd::ToggleVolume() {
 void DOM_Wnd::Layout() {
     const int w = width();
     const double unit = (w - 60) / (m_ladder->showVolume ? 10.0 : 7.0);
-    LadderColumnWidths widths{20, static_cast<int>(2 * unit), 20, static_cast<int>(3 * unit),
-                              static_cast<int>(2 * unit), 20,
+    LadderColumnWidths widths{20,
+                              static_cast<int>(2 * unit),
+                              20,
+                              static_cast<int>(3 * unit),
+                              static_cast<int>(2 * unit),
+                              20,
                               m_ladder->showVolume ? static_cast<int>(3 * unit) : 0};
     for (int& width : widths) {
         width = std::max(0, width);
@@ -114,11 +118,11 @@ void DOM_Wnd::SetBottomText(int index, const std::string& text) {
 }
 
 void DOM_Wnd::CalculateDOMArray() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     const std::shared_ptr<CChart> chart = document->GetActiveChart();
     if (!api || !chart) {
         DebugTrace("DOM_Wnd::CalculateDOMArray() - Failure to get pointers.\n");
@@ -133,12 +137,12 @@ void DOM_Wnd::CalculateDOMArray() {
     input.lastSize = m_ladder->lastSize;
     input.collapsed = m_ladder->collapsed;
     input.step = TRAPI::PipStepOf(*api, symbol);
-    if (const std::shared_ptr<TRAPI::BaseData> set = api->FindSymbolData(symbol, true)) {
-        input.depth = set->GetSymbolInfo();
-    }
+    input.depth = chart->RequestSymbolData();
     api->CollectOrders(input.orders, symbol, 1);
     input.playDate = document->GetPlayDate();
-    input.format = [&api, &symbol, decimals](double price) { return api->FormatPrice(symbol, price, decimals); };
+    input.format = [&api, &symbol, decimals](double price) {
+        return api->FormatPrice(symbol, price, decimals);
+    };
     input.parse = [&api, &symbol](const std::string& text) { return api->ParsePrice(text, symbol); };
     LadderRows rows = CalculateLadder(input);
     m_ladder->centreRow = input.centreRow;
@@ -153,8 +157,8 @@ void DOM_Wnd::OnLadderClick(int row, int column) {
         return;
     }
     const bool buy = column == 4;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    KOVDoc* document = GetSafeActiveDocument();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
     const std::string& priceText = m_ladder->Rows()[static_cast<std::size_t>(row)][kLadderPriceColumn];
     if (!api || !chart || priceText.empty()) {
@@ -187,8 +191,8 @@ void DOM_Wnd::OnLadderClick(int row, int column) {
 }
 
 void DOM_Wnd::PlaceOrder(bool buy) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    KOVDoc* document = GetSafeActiveDocument();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
     if (!api || !chart) {
         DebugTrace("DOM_Wnd::PlaceOrder() - Error allocating pointers.\n");
@@ -222,7 +226,7 @@ void DOM_Wnd::PlaceOrder(bool buy) {
 
 std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
     std::vector<std::tuple<int, std::string, bool>> entries;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return entries;
     }
@@ -234,7 +238,7 @@ std::vector<std::tuple<int, std::string, bool>> DOM_Wnd::MenuEntries() const {
 }
 
 void DOM_Wnd::OnMenuCommand(int command) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (!document) {
         return;
     }

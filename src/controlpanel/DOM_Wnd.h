@@ -27,7 +27,7 @@ public:
     static constexpr int kCollapseCommand = 34197;
     static constexpr int kVolumeCommand = 34199;
 
-    explicit DOM_Wnd(QWidget* parent = nullptr);
+    explicit DOM_Wnd(const Session& session, QWidget* parent = nullptr);
 
     CDOM_Ctrl& Ladder() const { return *m_ladder; }
     DOM_Button& BottomButton(int index) const { return *m_bottom[static_cast<std::size_t>(index)]; }
@@ -60,6 +60,7 @@ protected:
 private:
     void ShowMenu(const QPoint& globalPos);
 
+    const Session& m_session;
     CDOM_Ctrl* m_ladder;
     std::array<DOM_Button*, 4> m_top{};
     std::array<DOM_Button*, 4> m_bottom{};

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/TimeZones.h"
@@ -16,9 +15,10 @@
 #include "marketdata/PriceRecord.h"
 #include "platform/StrFormat.h"
 #include "render/OverlayLegendLayout.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -379,15 +379,15 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
 }
 
 void DataTableSource::Rebuild(bool noVolume) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
     m_columns = chart ? BuildDataColumns(*chart, noVolume) : std::vector<DataColumn>{};
 }
 
 std::optional<BarListSource::Chart> DataTableSource::ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!chart || !api) {
         return std::nullopt;
     }
@@ -399,12 +399,12 @@ std::optional<BarListSource::Chart> DataTableSource::ActiveChart() {
 }
 
 foundation::MarketTraits DataTableSource::Traits() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 void DataTableSource::RefreshViews() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr) {
         chart->RefreshViews();
     }
@@ -414,14 +414,14 @@ std::string DataTableSource::CellText(const PriceRecord& bar, int row, int colum
     if (column < 0 || column >= static_cast<int>(m_columns.size())) {
         return {};
     }
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     DataTableContext context;
     context.chart = document ? document->GetActiveChart() : nullptr;
     if (!context.chart) {
         return {};
     }
     context.series = context.chart->GetChartData();
-    context.api = TRAPI::ApplicationTradingApi();
+    context.api = m_session.TradingInterface();
     context.lastBarForming = context.api && context.api->Traits().lastBarForming;
     return DataCellText(context, m_columns[static_cast<std::size_t>(column)], bar, row);
 }

@@ -14,6 +14,8 @@
 #include "platform/GdiObjects.h"
 #include "ui/BarListSource.h"
 
+struct Session;
+
 class CChart;
 class PriceRecord;
 
@@ -80,6 +82,8 @@ std::string DataCellText(const DataTableContext& context, const DataColumn& colu
 // series costs no more than its visible rows.
 class DataTableSource : public BarListSource {
 public:
+    explicit DataTableSource(const Session& session) : m_session(session) {}
+
     // Columns of the active chart anew; none without one.
     void Rebuild(bool noVolume);
     const std::vector<DataColumn>& Columns() const { return m_columns; }
@@ -90,5 +94,6 @@ public:
     std::string CellText(const PriceRecord& bar, int row, int column) override;
 
 private:
+    const Session& m_session;
     std::vector<DataColumn> m_columns;
 };

@@ -39,7 +39,8 @@ void DrawMark(plat::GdiCanvas& canvas, const RECT& cell, int y, COLORREF colour)
     canvas.SelectPen(old);
 }
 
-void DrawCell(plat::GdiCanvas& canvas, const LadderRow& row, int column, RECT cell, const LadderMarks& marks) {
+void DrawCell(plat::GdiCanvas& canvas, const LadderRow& row, int column, RECT cell,
+              const LadderMarks& marks) {
     const std::string& text = row[static_cast<std::size_t>(column)];
     const std::string& price = row[kLadderPriceColumn];
     canvas.SetBkMode(TRANSPARENT);
@@ -49,9 +50,10 @@ void DrawCell(plat::GdiCanvas& canvas, const LadderRow& row, int column, RECT ce
         const std::int64_t width = cell.right - cell.left;
         const std::int64_t right = cell.left + (width * volume) / marks.volumeScale;
         if (right > cell.left) {
-            canvas.FillSolidRect(RECT{cell.left, cell.top, static_cast<LONG>(std::min<std::int64_t>(right, cell.right)),
-                                      cell.bottom},
-                                 RGB(0, 0, 255));
+            canvas.FillSolidRect(
+                RECT{cell.left, cell.top, static_cast<LONG>(std::min<std::int64_t>(right, cell.right)),
+                     cell.bottom},
+                RGB(0, 0, 255));
         }
     }
     if (column >= 1 && column <= 4 && !price.empty()) {

@@ -1,7 +1,8 @@
 #include "controlpanel/OcoPresetEditor.h"
 
-#include "workspace/KOVDoc.h"
 #include "trading/gui/OCO_Setup.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 std::optional<OcoPresetHost::Result> OcoPresetEditor::RunOcoSetup(int family, int index,
                                                                   const OcoPresetFields& fields) {
@@ -9,7 +10,7 @@ std::optional<OcoPresetHost::Result> OcoPresetEditor::RunOcoSetup(int family, in
 }
 
 void OcoPresetEditor::UpdateAllViews(long hint) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->UpdateAllViews(static_cast<int>(hint));
     }
 }

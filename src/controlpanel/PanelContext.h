@@ -2,17 +2,11 @@
 
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
-#include "trading/ApplicationTradingApi.h"
+#include "workspace/Session.h"
 
-// The program's current trading interface.
-inline std::shared_ptr<TRAPI::TradingApi> Api() {
-    return TRAPI::ApplicationTradingApi();
-}
-
-// The active document's active chart; empty without a document or a chart.
-inline std::shared_ptr<CChart> ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
+// The session's active document's active chart; empty without a document or a chart.
+inline std::shared_ptr<CChart> ActiveChart(const Session& session) {
+    KOVDoc* document = session.ActiveDocument();
     return document ? document->GetActiveChart() : nullptr;
 }

@@ -1,12 +1,12 @@
 #include "controlpanel/PanelMarketWatchSource.h"
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     const std::shared_ptr<CChart> chart = document ? document->GetActiveChart() : nullptr;
     if (!chart) {
         return std::nullopt;
@@ -15,16 +15,16 @@ std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
 }
 
 foundation::MarketTraits PanelMarketWatchSource::Traits() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     return api ? api->Traits() : foundation::MarketTraits{};
 }
 
 std::shared_ptr<TRAPI::BaseData> PanelMarketWatchSource::FindSymbolData(const std::string& symbol) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     return api ? api->FindSymbolData(symbol, true) : nullptr;
 }
 
 std::string PanelMarketWatchSource::FormatPrice(const std::string& symbol, double price, int decimals) {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     return api ? api->FormatPrice(symbol, price, decimals) : std::string();
 }

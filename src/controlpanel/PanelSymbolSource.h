@@ -2,12 +2,16 @@
 
 #include "ui/SymbolSource.h"
 
-// The symbol boxes' view of the program: the application's trading interface
-// and the active document. The futures back-end walks its exchanges, the
+struct Session;
+
+// The symbol boxes' view of the program: the session's trading interface
+// and active document. The futures back-end walks its exchanges, the
 // base symbols of an exchange (the commodities) and their contracts by key;
 // the other back-ends have none of them.
 class PanelSymbolSource final : public SymbolSource {
 public:
+    explicit PanelSymbolSource(const Session& session) : m_session(session) {}
+
     foundation::MarketTraits Traits() const override;
     std::string GetFirstSymbolGroup() override;
     std::string GetNextSymbolGroup() override;
@@ -20,4 +24,7 @@ public:
     std::string GetSymbolById(int id) override;
     std::vector<std::string> LookupKeyword() override;
     void OpenChart(std::string_view symbol) override;
+
+private:
+    const Session& m_session;
 };

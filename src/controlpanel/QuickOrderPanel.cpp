@@ -12,7 +12,6 @@
 #include "controlpanel/PanelContext.h"
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/Dialog.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/QuickOrderRules.h"
 #include "trading/TradingApi.h"
 #include "ui/ComboControls.h"
@@ -20,6 +19,7 @@
 #include "ui/ExtendedListCtrl.h"
 #include "ui/MarketWatchCtrl.h"
 #include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ void RegisterQuickOrderControls() {
         [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<MarketWatchCtrl>(&parent); });
 }
 
-QuickOrderPanel::QuickOrderPanel(const plat::DialogTemplate& dialogTemplate, QWidget* parent)
-    : ControlPage((RegisterQuickOrderControls(), dialogTemplate), parent) {
+QuickOrderPanel::QuickOrderPanel(Session& session, const plat::DialogTemplate& dialogTemplate,
+                                 QWidget* parent)
+    : ControlPage(session, (RegisterQuickOrderControls(), dialogTemplate), parent) {
     AddMessageMap<QuickOrderPanel>({
         {IDC_DOM_QUANTITY, EN_CHANGE, &QuickOrderPanel::OnQuantityChange},
         {IDC_DOM_QTY_1, IDC_DOM_QTY_20, BN_CLICKED, &QuickOrderPanel::OnQuantityButton},
@@ -64,7 +65,7 @@ void QuickOrderPanel::ClearButtons() {
 }
 
 void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     auto& list = Item<CExtendedListCtrl>(IDC_DOM_QUICK_KEYS);
     const int table = api ? api->GetQuickKeyInfoTableIndex() : -1;
     // Only a login without the table says so: a broker's figures that have
@@ -78,23 +79,24 @@ void QuickOrderPanel::InitQuickKeys(bool repaintOnClick) {
         list.InsertColumn(column, api->GetAcctTableColTitle(table, column),
                           api->GetAcctTableColWidth(table, column));
     }
-    list.SetOwnerData([table](int row, int column) {
-        const std::shared_ptr<TRAPI::TradingApi> current = Api();
-        const std::shared_ptr<CChart> chart = ActiveChart();
+    list.SetOwnerData([this, table](int row, int column) {
+        const std::shared_ptr<TRAPI::TradingApi> current = m_session.TradingInterface();
+        const std::shared_ptr<CChart> chart = ActiveChart(m_session);
         return current
                    ? current->GetAcctTableText(table, row, column, chart ? chart->GetSymbol() : std::string())
                    : std::string();
     });
     list.SetItemCount(api->GetAcctTableRowCount(table));
-    QObject::connect(
-        &list, &QAbstractItemView::clicked, this, [table, repaintOnClick, &list](const QModelIndex& index) {
-            if (const std::shared_ptr<TRAPI::TradingApi> current = Api(); current && index.isValid()) {
-                current->SetPLDisplayMode(table, index.row(), index.column());
-                if (repaintOnClick) {
-                    list.viewport()->update();
-                }
-            }
-        });
+    QObject::connect(&list, &QAbstractItemView::clicked, this,
+                     [this, table, repaintOnClick, &list](const QModelIndex& index) {
+                         if (const std::shared_ptr<TRAPI::TradingApi> current = m_session.TradingInterface();
+                             current && index.isValid()) {
+                             current->SetPLDisplayMode(table, index.row(), index.column());
+                             if (repaintOnClick) {
+                                 list.viewport()->update();
+                             }
+                         }
+                     });
 }
 
 void QuickOrderPanel::RepaintQuoteAndQuickKeys() {
@@ -110,7 +112,7 @@ void QuickOrderPanel::OnQuantityChange() {
     }
     const std::string text = GetDlgItemText(IDC_DOM_QUANTITY);
     const int n = std::atoi(text.c_str());
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->m_TradeQuantity = n > 0 ? n : 1;
         if (n <= 0) {
             m_loadingQuantity = true;
@@ -148,7 +150,7 @@ void QuickOrderPanel::OnSellMarket() {
 }
 
 void QuickOrderPanel::OnQuickStop() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->SetToolCommand(kModeQuickStop);
     }
     ClearButtons();
@@ -156,7 +158,7 @@ void QuickOrderPanel::OnQuickStop() {
 }
 
 void QuickOrderPanel::OnQuickLimit() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->SetToolCommand(kModeQuickLimit);
     }
     ClearButtons();
@@ -164,15 +166,15 @@ void QuickOrderPanel::OnQuickLimit() {
 }
 
 void QuickOrderPanel::OnExitChart() {
-    const std::shared_ptr<TRAPI::TradingApi> api = Api();
-    if (const std::shared_ptr<CChart> chart = ActiveChart(); api && chart) {
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
+    if (const std::shared_ptr<CChart> chart = ActiveChart(m_session); api && chart) {
         api->ExitAll(chart->GetSymbol(), 0);
     }
     ClearButtons();
 }
 
 void QuickOrderPanel::OnExitAll() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = Api()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->ExitAll(std::string(), 0);
     }
     ClearButtons();

@@ -23,7 +23,7 @@ void RegisterQuickOrderControls();
 class QuickOrderPanel : public ControlPage {
 protected:
     // The page's template must hold the panel's controls.
-    QuickOrderPanel(const plat::DialogTemplate& dialogTemplate, QWidget* parent);
+    QuickOrderPanel(Session& session, const plat::DialogTemplate& dialogTemplate, QWidget* parent);
 
     // Once the page's controls exist: the ladder object that places the
     // market orders, and what unchecks every order radio of the page. Until

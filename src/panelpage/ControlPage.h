@@ -3,13 +3,17 @@
 #include "panelpage/PanelHints.h"
 #include "ui/ScrollDialog.h"
 
+struct Session;
+
 // A page of the control panel: a scrolling child dialog made once from its
-// template with the panel as parent. The panel hands it the steps of the
-// document's hints that name its kind, and tells it when it is shown and
-// hidden.
+// template with the panel as parent, with the session it works in (the
+// document, the trading interface and the frame come from it). The panel
+// hands it the steps of the document's hints that name its kind, and tells
+// it when it is shown and hidden.
 class ControlPage : public CScrollDialog {
 public:
-    using CScrollDialog::CScrollDialog;
+    ControlPage(Session& session, const plat::DialogTemplate& dialogTemplate, QWidget* parent = nullptr)
+        : CScrollDialog(dialogTemplate, parent), m_session(session) {}
 
     // A step of the panel's hint table for this page; steps a page has no
     // operation for do nothing.
@@ -25,4 +29,6 @@ protected:
     // Enter and Escape neither end nor hide a page.
     void OnOK() override {}
     void OnCancel() override {}
+
+    Session& m_session;
 };

@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "foundation/DebugTrace.h"
@@ -14,6 +12,8 @@
 #include "platform/Services.h"
 #include "preferences/PrefsPage.h"
 #include "ui/PickerControls.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ constexpr plat::DialogItem kPrefsItems[] = {
 constexpr plat::DialogTemplate kPrefsTemplate{
     IDD_CONTROL_PREFS, "", {164, 167}, {"MS Sans Serif", 8}, plat::DialogStyle::Child, kPrefsItems};
 
-// The type of the indicator selected on the active chart; -1 for none.
-int SelectedIndicatorType() {
-    KOVDoc* document = GetSafeActiveDocument();
+// The type of the indicator selected on the session's active chart; -1 for none.
+int SelectedIndicatorType(const Session& session) {
+    KOVDoc* document = session.ActiveDocument();
     if (!document || document->GetActiveChartId() < 0) {
         return -1;
     }
@@ -44,7 +44,7 @@ int SelectedIndicatorType() {
 }  // namespace
 
 ControlTabPrefs::ControlTabPrefs(Session& session, PageMaker maker, QWidget* parent)
-    : ControlPage(kPrefsTemplate, parent), m_services(session) {
+    : ControlPage(session, kPrefsTemplate, parent), m_services(session) {
     // The pages place the pickers by name.
     RegisterPickerControls();
     if (!maker) {
@@ -144,7 +144,7 @@ void ControlTabPrefs::ShowToolPage(int code) {
 }
 
 void ControlTabPrefs::ShowOverlayPage(int value) {
-    m_current = value == kSelectNothing      ? prefs::kChartPage
+    m_current = value == kSelectNothing     ? prefs::kChartPage
                 : value == kSelectTimeZones ? prefs::kTZonePage
                                             : prefs::kOverlaysPage;
     ShowPage(m_current, value);
@@ -160,7 +160,7 @@ void ControlTabPrefs::ShowPage(int index, int argument) {
         page->raise();
         std::string_view caption = prefs::PrefsPageEntryOf(index).caption;
         if (index == prefs::kIndicatorsPage) {
-            caption = prefs::IndicatorApplyCaption(SelectedIndicatorType());
+            caption = prefs::IndicatorApplyCaption(SelectedIndicatorType(m_session));
         } else if (index == prefs::kOverlaysPage) {
             caption = prefs::OverlayApplyCaption(argument);
         }
@@ -217,7 +217,7 @@ void ControlTabPrefs::LayOutPages(int cx, int cy) {
         }
         if (entry.index == prefs::kIndicatorsPage) {
             // The pane lists of the current chart are rebuilt at the new size.
-            if (KOVDoc* document = GetSafeActiveDocument()) {
+            if (KOVDoc* document = m_session.ActiveDocument()) {
                 document->SetRedrawFlag(nullptr, true);
                 if (const std::shared_ptr<CChart> chart =
                         document->GetActiveChartId() >= 0 ? document->GetActiveChart() : nullptr) {

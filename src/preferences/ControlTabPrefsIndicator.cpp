@@ -172,7 +172,7 @@ IndicatorPage* ControlTabPrefsIndicator::PageFor(int type) {
 }
 
 void ControlTabPrefsIndicator::LoadPage(int pane) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     if (!document) {
         return;
     }
@@ -224,7 +224,7 @@ void ControlTabPrefsIndicator::OnSize(UINT sizeType, int cx, int cy) {
 }
 
 void ControlTabPrefsIndicator::OnHelp() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_services.ActiveDocument()) {
         document->ShowHelpTopic(m_type >= 0 && m_type <= 24 ? 140 + m_type : 139);
     }
 }
@@ -307,7 +307,7 @@ bool ControlTabPrefsOverlays::OnInitDialog() {
 }
 
 void ControlTabPrefsOverlays::LoadPage(int code) {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     if (!document) {
         return;
     }
@@ -358,7 +358,7 @@ void ControlTabPrefsOverlays::OnSize(UINT sizeType, int cx, int cy) {
 }
 
 void ControlTabPrefsOverlays::OnHelp() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_services.ActiveDocument()) {
         document->ShowHelpTopic(m_code >= 29 && m_code <= 39 ? 152 + m_code : 180);
     }
 }

@@ -29,6 +29,8 @@ public:
     void RegisterStore(TargetKind kind, StoreMaker maker, TargetLister lister = {});
 
     bool HasDocument() const override;
+    // The session's active document; null without one.
+    KOVDoc* ActiveDocument() const { return m_session.ActiveDocument(); }
     std::unique_ptr<PageStore> Open(TargetKind kind, const PageTarget& target) override;
     std::vector<PageTarget> OtherTargets(TargetKind kind, const PageTarget& source) override;
     std::vector<std::uint32_t> ChartIds() const override;

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(AccountFrameTest, AccountModeOffersTheAccountsAndExitAll) {
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetControlBar();
     EXPECT_TRUE(bar.IsAccountMode());
@@ -89,7 +89,7 @@ TEST_F(AccountFrameTest, AccountModeOffersTheAccountsAndExitAll) {
 TEST_F(AccountFrameTest, AProductionServerOffersTheStatementAndAnUnknownAccountSelectsNothing) {
     m_backEnd->production = true;
     m_backEnd->selectedAccount = "ZZZ";
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetControlBar();
     EXPECT_FALSE(bar.GetDlgItem(IDC_ACCT_STATEMENT)->isHidden());
@@ -99,7 +99,7 @@ TEST_F(AccountFrameTest, AProductionServerOffersTheStatementAndAnUnknownAccountS
 }
 
 TEST_F(AccountFrameTest, TheTableButtonsNameTheListedTablesAndSelectThem) {
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBtn& buttons = *frame.GetButtonBar();
     // Tables 3 and 7 and the key, overview and quick-key tables are left out.
@@ -122,7 +122,7 @@ TEST_F(AccountFrameTest, TheTableButtonsNameTheListedTablesAndSelectThem) {
 
 TEST_F(AccountFrameTest, WithoutTheLocalOrdersAmongTheTablesNoButtonIsChecked) {
     m_backEnd->localOrders = 7;
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     for (int k = 0; k < kAccountTableButtons; ++k) {
         EXPECT_EQ(frame.GetButtonBar()->IsDlgButtonChecked(IDC_ACCT_TABLE_FIRST + k), BST_UNCHECKED) << k;
@@ -138,7 +138,7 @@ TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAcco
     for (const Case& c : {Case{"account-window-without-accounts.png", false},
                           Case{"account-window-without-rows.png", true}}) {
         m_backEnd->tableNames = c.tables ? tables : std::vector<std::string>{};
-        AccountFrame frame(m_mainWindow.Handle());
+        AccountFrame frame(m_session, m_mainWindow.Handle());
         ASSERT_TRUE(frame.OnCreateClient());
         frame.resize(1000, 300);
         frame.show();
@@ -166,7 +166,7 @@ TEST_F(AccountFrameTest, AnEmptyListSaysWhatIsMissingOnlyWhenTheLoginKeepsNoAcco
 TEST_F(AccountFrameTest, AnalysisModeEditsTheActiveSeriesAndStoresEachTypedAmount) {
     const std::shared_ptr<CChart> chart = SwingChart();
     autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
-    Auto_Pilot_Frame frame(m_mainWindow.Handle());
+    Auto_Pilot_Frame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetAccountBar();
     EXPECT_FALSE(bar.IsAccountMode());
@@ -213,7 +213,7 @@ TEST_F(AccountFrameTest, ThePeriodDatesKeepTheChosenTimesAndAnEndDateEndsItsDay)
     engine.backTestEnd = plat::OleDate(2009, 6, 10, 8, 15, 0);
     engine.startChosen = false;
     engine.endTimeChosen = false;
-    Auto_Pilot_Frame frame(m_mainWindow.Handle());
+    Auto_Pilot_Frame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetAccountBar();
     const auto step = [&](int id, Qt::Key key) {
@@ -241,7 +241,7 @@ TEST_F(AccountFrameTest, ThePeriodDatesKeepTheChosenTimesAndAnEndDateEndsItsDay)
 TEST_F(AccountFrameTest, AutoRecalcDisablesCalculateWhichRecalculatesOnRequest) {
     const std::shared_ptr<CChart> chart = SwingChart();
     autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
-    Auto_Pilot_Frame frame(m_mainWindow.Handle());
+    Auto_Pilot_Frame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetAccountBar();
     EXPECT_EQ(bar.IsDlgButtonChecked(IDC_ACCT_AUTO_RECALC), BST_CHECKED);
@@ -265,7 +265,7 @@ TEST_F(AccountFrameTest, AFifoForexAccountRefusesAStopEntryStrategyWithAStopOrLi
     engine.Places() = autopilot::IndicatorPlaces{0, 0, 0, 0};
     kShowDisclaimer.Write(false);
     const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetControlBar();
 
@@ -312,7 +312,7 @@ TEST_F(AccountFrameTest, StartTradingRefusesUnplacedIndicatorsThenAsksTheDisclai
     const std::shared_ptr<CChart> chart = SwingChart();
     autopilot::Auto_Pilot_System& engine = EngineOf(*chart);
     const std::shared_ptr<TRAPI::DrawnData> series = chart->GetChartData();
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     AccountDlgBar& bar = *frame.GetControlBar();
 
@@ -351,7 +351,7 @@ TEST_F(AccountFrameTest, StartTradingRefusesUnplacedIndicatorsThenAsksTheDisclai
 TEST_F(AccountFrameTest, UnboundDisclaimerStartsNothing) {
     const std::shared_ptr<CChart> chart = SwingChart();
     EngineOf(*chart).Places() = autopilot::IndicatorPlaces{0, 0, 0, 0};
-    AccountFrame frame(m_mainWindow.Handle());
+    AccountFrame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     Click(*frame.GetControlBar(), IDC_ACCT_TRADING);
     EXPECT_FALSE(chart->GetChartData()->IsAutoTraded());

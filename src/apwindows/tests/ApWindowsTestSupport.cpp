@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
-#include "trading/ApplicationTradingApi.h"
 #include "testing/WidgetPicture.h"
 
 namespace apwindows_test {
@@ -34,9 +33,7 @@ PriceRecord SwingBar(double date, double mid) {
 
 }  // namespace
 
-ApFixture::ApFixture()
-    : m_documentApi(TRAPI::BindApplicationTradingApi(m_backEnd)),
-      m_previousEngine(autopilot::BindAutoPilotEngine(m_backEnd)) {
+ApFixture::ApFixture() : m_previousEngine(autopilot::BindAutoPilotEngine(m_backEnd)) {
     m_session.api = m_backEnd;
     m_backEnd->SetMainWindow(m_mainWindow.Handle());
     m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);
@@ -45,7 +42,6 @@ ApFixture::ApFixture()
 ApFixture::~ApFixture() {
     m_chartBindings.reset();
     m_backEnd->StopBackgroundWork();
-    TRAPI::BindApplicationTradingApi(m_documentApi);
     marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));
 }
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "workspace/DocumentChartBindings.h"
-#include "workspace/tests/DocumentTestSupport.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "marketdata/AutoPilotEngine.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "testing/RecordingSink.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace apwindows_test {
 
@@ -81,7 +81,6 @@ protected:
     testing_support::RecordingSink m_mainWindow{m_dispatcher};
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_documentApi;
     marketdata::AutoPilotEngineFactory m_previousEngine;
     // The indicators find their chart among the document's, as in the program.
     std::unique_ptr<DocumentChartBindings> m_chartBindings;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "apwindows/MultiHeadList.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/backends/gvx/tests/GvxTablesFixture.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -21,23 +21,20 @@ constexpr int kCurrentColumn = 7;
 class FuturesAccountListTest : public gvx_test::GvxTablesFixture {
 protected:
     FuturesAccountListTest() = default;
-    ~FuturesAccountListTest() override {
-        m_list.reset();
-        TRAPI::BindApplicationTradingApi(m_previous);
-    }
+    ~FuturesAccountListTest() override { m_list.reset(); }
 
-    // The back-end as the program binds it, with one long E-mini position of
+    // The back-end in the list's session, with one long E-mini position of
     // the account, its fees 2.50, shown in the "Open Orders" table.
     MultiHeadList& ShowOpenPosition(double paid) {
         EXPECT_EQ(LogInTables(), 0);
-        // The fixture owns the back-end; the binding holds it weakly.
+        // The fixture owns the back-end; the session holds it weakly.
         m_bound = std::shared_ptr<TRAPI::TradingApi>(&Tables(), [](TRAPI::TradingApi*) {});
-        m_previous = TRAPI::BindApplicationTradingApi(m_bound);
+        m_session.api = m_bound;
         EXPECT_TRUE(SimBroker().SetPrice("ESM9", paid));
         Pump();
         Tables().m_positions["1"] = Position("ESM9", true, 1, paid, 2.5, 1000.0);
         Tables().SelectAcctTable(kOpenOrders);
-        m_list = std::make_unique<MultiHeadList>();
+        m_list = std::make_unique<MultiHeadList>(m_session);
         m_list->resize(900, 200);
         m_list->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_list.get()));
@@ -51,7 +48,7 @@ protected:
     }
 
     std::shared_ptr<TRAPI::TradingApi> m_bound;
-    std::shared_ptr<TRAPI::TradingApi> m_previous;
+    Session m_session;
     std::unique_ptr<MultiHeadList> m_list;
 };
 

@@ -14,7 +14,6 @@
 #include "controlpanel/tests/PanelTestSupport.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/Setting.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
 
 namespace {
@@ -72,18 +71,15 @@ public:
 
 class MultiHeadListTest : public panel_test::PanelFixture {
 protected:
-    MultiHeadListTest() : m_previous(TRAPI::BindApplicationTradingApi(m_table)) {
+    MultiHeadListTest() {
         m_session.api = m_table;
         m_table->columns = {
             {"Order", "Id", 60}, {"Order", "Side", 5}, {"Price", "Entry", 80}, {"Order", "Qty", 40}};
     }
-    ~MultiHeadListTest() override {
-        m_list.reset();
-        TRAPI::BindApplicationTradingApi(m_previous);
-    }
+    ~MultiHeadListTest() override { m_list.reset(); }
 
     MultiHeadList& MakeList() {
-        m_list = std::make_unique<MultiHeadList>();
+        m_list = std::make_unique<MultiHeadList>(m_session);
         m_list->resize(500, 200);
         m_list->show();
         return *m_list;
@@ -99,7 +95,6 @@ protected:
     }
 
     std::shared_ptr<TableBackEnd> m_table = std::make_shared<TableBackEnd>();
-    std::shared_ptr<TRAPI::TradingApi> m_previous;
     std::unique_ptr<MultiHeadList> m_list;
 };
 

@@ -22,6 +22,7 @@
 #include "chart/CChart.h"
 #include "platform/RecordingCanvas.h"
 #include "testing/TempDir.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -49,12 +50,13 @@ bool Holds(const RECT& rect) {
 }
 
 TEST(PrintSectionsTest, SectionsMovePastHiddenOnesOnly) {
-    Print print;
+    Session session;
+    Print print(session);
     print.ToggleSection(Print::kSettings);
     EXPECT_FALSE(print.MoveSection(Print::kStats, true)) << "no shown section above Stats";
     EXPECT_EQ(print.PositionOf(Print::kStats), 1);
 
-    Print other;
+    Print other(session);
     other.ToggleSection(Print::kStats);
     EXPECT_TRUE(other.MoveSection(Print::kSettings, false));
     EXPECT_EQ(other.PositionOf(Print::kSettings), 2) << "over the hidden Stats";
@@ -64,7 +66,8 @@ TEST(PrintSectionsTest, SectionsMovePastHiddenOnesOnly) {
 }
 
 TEST(PrintSectionsTest, TheMenuChecksTheShownSectionsAndTogglesThem) {
-    Print print;
+    Session session;
+    Print print(session);
     std::unique_ptr<QMenu> menu = print.MakeMenu();
     ASSERT_EQ(menu->actions().size(), 4);
     for (QAction* action : menu->actions()) {
@@ -88,7 +91,7 @@ protected:
 };
 
 TEST_F(PrintPageTest, ThePreviewDrawsTheShownSectionsInOrderWithTheirArrows) {
-    Print print;
+    Print print(m_session);
     plat::RecordingCanvas canvas;
     print.DrawPreview(canvas, RECT{0, 0, 900, 2000}, m_chart);
     const std::vector<std::string> texts = canvas.TextsDrawn();
@@ -141,7 +144,7 @@ TEST_F(PrintPageTest, ThePreviewsGraphIsTheGraphPagesLineWithoutTheCursorReadOut
     chart::ChartPreferences& prefs = m_chart->GetPreferences();
     prefs.BOOL_CHART_SHOW_HUD = true;
     prefs.VAL_CHART_SHOW_CURSOR_LINE = 1;
-    Print print;
+    Print print(m_session);
     for (const int section : {Print::kSettings, Print::kStats, Print::kTrades}) {
         print.ToggleSection(section);
     }
@@ -182,7 +185,7 @@ TEST_F(PrintPageTest, ThePreviewsGraphIsTheGraphPagesLineWithoutTheCursorReadOut
 }
 
 TEST_F(PrintPageTest, PrintingWritesThePagesOfAPdf) {
-    Print print;
+    Print print(m_session);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((m_folder / "results.pdf").string()));
@@ -203,7 +206,7 @@ TEST_F(PrintPageTest, PrintingWritesThePagesOfAPdf) {
 }
 
 TEST_F(PrintPageTest, ThePreviewIsSavedInEachFormatAndAnUnknownOneIsRefused) {
-    Print print;
+    Print print(m_session);
     print.Create(nullptr);
     print.resize(600, 500);
     print.show();

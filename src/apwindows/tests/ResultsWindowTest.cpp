@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <set>
 
-#include "dialogs/ColumnSetup.h"
 #include "apwindows/ActiveSeries.h"
 #include "apwindows/AuotTradeAccountCtrl.h"
 #include "apwindows/Auto_Pilot_Frame.h"
@@ -18,6 +17,7 @@
 #include "apwindows/ResultsText.h"
 #include "apwindows/tests/ApWindowsTestSupport.h"
 #include "chart/CChart.h"
+#include "dialogs/ColumnSetup.h"
 #include "foundation/Setting.h"
 #include "platform/StrFormat.h"
 #include "ui/ExtendedListCtrl.h"
@@ -26,7 +26,7 @@ namespace {
 
 class ResultsWindowTest : public apwindows_test::ApFixture {
 protected:
-    ResultsWindowTest() : m_chart(SwingChart()), m_frame(m_mainWindow.Handle()) {
+    ResultsWindowTest() : m_chart(SwingChart()), m_frame(m_session, m_mainWindow.Handle()) {
         EXPECT_TRUE(m_frame.OnCreateClient());
         m_frame.resize(900, 400);
         m_results = m_frame.GetResults();
@@ -175,14 +175,13 @@ TEST_F(ResultsWindowTest, TheGraphPageTakesTheResultRecordsAndItsMenuSwitchesThe
     m_results->SetMode(Auto_Pilot_DLG::kTrades);
     Pump();
     SavePicture(m_frame, "auto-pilot-trades.png");
-
 }
 
 // Without an active chart the pages stay empty and the graph offers no menu.
 class EmptyResultsTest : public apwindows_test::ApFixture {};
 
 TEST_F(EmptyResultsTest, WithoutAChartTheCellsAreEmptyAndNoMenuOpens) {
-    Auto_Pilot_Frame frame(m_mainWindow.Handle());
+    Auto_Pilot_Frame frame(m_session, m_mainWindow.Handle());
     ASSERT_TRUE(frame.OnCreateClient());
     frame.RefreshAutoPilot(true);
     Auto_Pilot_DLG& results = *frame.GetResults();

@@ -136,8 +136,8 @@ TEST_F(ChartCommandsPreferencesTest, AChartClosedUnderTheMenuShowsNoPageOfIt) {
     const int closed = m_chartId;
     m_document->DeleteChart(closed);
     ASSERT_EQ(m_document->GetChart(closed), nullptr);
-    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES, ID_CHART_PROPERTIES,
-                         ID_TIME_ZONES_PREFERENCES}) {
+    for (const int id : {ID_TOOL_PROPERTIES, ID_CHART_PREFERENCES, ID_INDICATOR_PROPERTIES,
+                         ID_CHART_PROPERTIES, ID_TIME_ZONES_PREFERENCES}) {
         m_view.hints.clear();
         Click() = ChartClickState{};
         Click().chartId = closed;

@@ -8,11 +8,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
-#include "foundation/UpdateHints.h"
 #include "chart/CChart.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/tests/ViewTestSupport.h"
-#include "trading/ApplicationTradingApi.h"
+#include "foundation/UpdateHints.h"
 
 namespace {
 
@@ -137,9 +136,9 @@ TEST_F(ChartViewCoreTest, TheKeepAliveRunsUntilTheOnlineHintAndPostsANoopToTheDa
     EXPECT_TRUE(m_core->IsKeepAliveRunning());
     m_core->OnUpdate(kHintChartDataChanged, nullptr);
     EXPECT_TRUE(m_core->IsKeepAliveRunning());
-    const auto api = TRAPI::BindApplicationTradingApi(nullptr);
+    m_session.api.reset();
     EXPECT_FALSE(m_core->OnKeepAliveTick()) << "without a trading interface nothing is posted";
-    TRAPI::BindApplicationTradingApi(api);
+    m_session.api = m_api;
     m_core->OnUpdate(kHintStopKeepAlive, nullptr);
     EXPECT_FALSE(m_core->IsKeepAliveRunning());
 }

@@ -10,20 +10,19 @@
 #include <algorithm>
 #include <utility>
 
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
-#include "gl/tests/OsMesaContext.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/ChartViewGL.h"
 #include "chartview/ChartViewGLFrame.h"
 #include "chartview/tests/ViewTestSupport.h"
+#include "gl/tests/OsMesaContext.h"
 #include "marketdata/DrawnData.h"
 #include "render/ChartRendererGL.h"
 #include "testing/Eventually.h"
 #include "testing/TempDir.h"
-#include "trading/ApplicationTradingApi.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -49,7 +48,8 @@ public:
         chart_views::FillFrameTile(tile, OsMesaContext::kSize, chart_views::kButtonFace);
     }
     bool DrawChart(const RECT& rect, int chartId, bool wholeView, bool active, POINT mouse) override {
-        ChartRendererGL renderer(context, rect, document, chartId, TRAPI::ApplicationTradingApi(), wholeView);
+        ChartRendererGL renderer(context, rect, document, chartId, document.GetSession().TradingInterface(),
+                                 wholeView);
         renderer.Draw(active, mouse.x, mouse.y);
         return true;
     }

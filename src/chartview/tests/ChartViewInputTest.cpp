@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chartview/ChartViewCore.h"
 #include "chartview/ChartViewKeys.h"
 #include "chartview/tests/ViewTestSupport.h"
+#include "foundation/UpdateHints.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <set>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartRegion.h"
@@ -18,6 +17,7 @@
 #include "render/ChartRendererGDI.h"
 #include "render/tests/RendererTestSupport.h"
 #include "testing/TempDir.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 

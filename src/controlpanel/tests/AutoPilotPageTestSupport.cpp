@@ -11,7 +11,6 @@
 #include "marketdata/DrawnData.h"
 #include "panelpage/TabKinds.h"
 #include "platform/gui/tests/BuiltDialog.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace ap_page_test {
 
@@ -32,7 +31,6 @@ AutoPilotPageFixture::AutoPilotPageFixture(int connType)
     : PanelFixture(connType),
       m_counting(std::make_shared<CountingBackEnd>(connType)),
       m_previousEngine(autopilot::BindAutoPilotEngine(m_counting)) {
-    TRAPI::BindApplicationTradingApi(m_counting);
     m_session.api = m_counting;
     marketdata::BindSeriesOwner(m_counting);
     m_chart = Open("EURUSD");
@@ -50,7 +48,6 @@ AutoPilotPageFixture::~AutoPilotPageFixture() {
     m_document.reset();
     m_chart.reset();
     m_counting->StopBackgroundWork();
-    TRAPI::BindApplicationTradingApi(m_api);
     marketdata::BindSeriesOwner(m_api);
     marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));
 }

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <thread>
 
-#include "dialogs/QCalcRanges.h"
 #include "autopilot/ParameterSearch.h"
 #include "chart/CChart.h"
 #include "controlpanel/PanelSettings.h"
 #include "controlpanel/SearchProgressBox.h"
 #include "controlpanel/tests/AutoPilotPageTestSupport.h"
+#include "dialogs/QCalcRanges.h"
 #include "foundation/SettingsStore.h"
 #include "platform/StrFormat.h"
 #include "platform/gui/tests/BuiltDialog.h"

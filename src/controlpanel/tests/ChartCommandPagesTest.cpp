@@ -90,7 +90,8 @@ TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage
     m_chart->GetPane(0)->SetActiveEntry(0);
     PutOrders({"A1"});
     const std::vector<PageCase> cases = {
-        {"tool Properties", ID_TOOL_PROPERTIES, true, -1, "", -1, false, prefs::kLinePage, "Update All Lines"},
+        {"tool Properties", ID_TOOL_PROPERTIES, true, -1, "", -1, false, prefs::kLinePage,
+         "Update All Lines"},
         {"Chart Preferences", ID_CHART_PREFERENCES, false, -1, "", -1, false, prefs::kChartPage,
          "Update All Charts"},
         {"Chart Preferences on a tool", ID_CHART_PREFERENCES, true, -1, "", -1, false, prefs::kLinePage,
@@ -99,11 +100,12 @@ TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage
          "Update All PVOs", 12},
         {"order Properties", ID_ORDER_PROPERTIES, false, -1, "A1", -1, false, prefs::kOrdersPage,
          "Update All Orders"},
-        {"chart Properties on a legend row", ID_CHART_PROPERTIES, false, -1, "", 38, false, prefs::kOverlaysPage,
-         "Update All TRVs", 38},
-        {"chart Properties", ID_CHART_PROPERTIES, false, -1, "", -1, false, prefs::kChartPage, "Update All Charts"},
-        {"Moving Averages preferences", 34216, false, -1, "", -1, false, prefs::kOverlaysPage, "Update All MAs",
-         31},
+        {"chart Properties on a legend row", ID_CHART_PROPERTIES, false, -1, "", 38, false,
+         prefs::kOverlaysPage, "Update All TRVs", 38},
+        {"chart Properties", ID_CHART_PROPERTIES, false, -1, "", -1, false, prefs::kChartPage,
+         "Update All Charts"},
+        {"Moving Averages preferences", 34216, false, -1, "", -1, false, prefs::kOverlaysPage,
+         "Update All MAs", 31},
         {"Time Zones preferences", ID_TIME_ZONES_PREFERENCES, false, -1, "", -1, true, prefs::kTZonePage,
          "Update All T-Zones"},
         {"Time Zones preferences, zones hidden", ID_TIME_ZONES_PREFERENCES, false, -1, "", -1, false,
@@ -127,10 +129,12 @@ TEST_F(ChartCommandPagesTest, EachCommandBringsThePreferencesTabForwardOnItsPage
         EXPECT_EQ(ShownPage(), c.page) << c.name;
         EXPECT_EQ(Caption(), c.caption) << c.name;
         if (c.page == prefs::kIndicatorsPage) {
-            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsIndicator&>(*Prefs().Page(c.page)).ShownType(), c.inner)
+            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsIndicator&>(*Prefs().Page(c.page)).ShownType(),
+                      c.inner)
                 << c.name;
         } else if (c.page == prefs::kOverlaysPage) {
-            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsOverlays&>(*Prefs().Page(c.page)).ShownCode(), c.inner)
+            EXPECT_EQ(dynamic_cast<prefs::ControlTabPrefsOverlays&>(*Prefs().Page(c.page)).ShownCode(),
+                      c.inner)
                 << c.name;
         }
     }

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/CommodityChooser.h"
 #include "chart/CChart.h"
 #include "controlpanel/ControlTabCharts.h"
 #include "controlpanel/tests/PanelTestSupport.h"
+#include "dialogs/CommodityChooser.h"
 #include "foundation/IntervalText.h"
 #include "foundation/RegisteredMessages.h"
 #include "foundation/SettingsStore.h"
@@ -21,7 +21,6 @@
 #include "platform/gui/QtDispatcher.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/SplashStepRecorder.h"
-#include "trading/ApplicationTradingApi.h"
 #include "ui/CColumnTreeWnd.h"
 #include "ui/CustCombo.h"
 
@@ -126,9 +125,9 @@ TEST_F(ChartsPageTest, ChartRowsShowTheTimeFrameLightAndMarks) {
         if (!c.tiled) {
             m_document->RemoveChartFromGrid(chart->GetChartId());
         }
-        EXPECT_EQ(ControlTabCharts::FormatChartRow(chart->GetChartId()), c.expected) << c.expected;
+        EXPECT_EQ(ControlTabCharts::FormatChartRow(m_session, chart->GetChartId()), c.expected) << c.expected;
     }
-    EXPECT_EQ(ControlTabCharts::FormatChartRow(9999), "`");
+    EXPECT_EQ(ControlTabCharts::FormatChartRow(m_session, 9999), "`");
 }
 
 TEST_F(ChartsPageTest, SymbolFieldIsTheSymbolColumnsTextBetweenColons) {
@@ -329,10 +328,10 @@ TEST_F(ChartsPageTest, DoubleClickingASymbolOpensADefaultChartOfIt) {
 
 TEST_F(ChartsPageTest, WithoutATradingInterfaceTheSymbolsListIsRefused) {
     Make();
-    const auto api = TRAPI::BindApplicationTradingApi(nullptr);
+    m_session.api.reset();
     plat::Message message{RWM_API_SYMBOLS_LIST, 0, 0, plat::Payload::Of(foundation::MessageText{"ES"})};
     EXPECT_EQ(Charts().OnMessage(message), -1);
-    TRAPI::BindApplicationTradingApi(api);
+    m_session.api = m_api;
     EXPECT_EQ(Charts().Tree().topLevelItemCount(), 0);
 }
 

@@ -22,8 +22,8 @@
 #include "marketdata/DrawnData.h"
 #include "platform/StrFormat.h"
 #include "testing/TempDir.h"
-#include "ui/DataListCtrl.h"
 #include "ui/CListCtrlEX.h"
+#include "ui/DataListCtrl.h"
 #include "workspace/DocumentChartBindings.h"
 
 namespace {

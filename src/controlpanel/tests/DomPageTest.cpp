@@ -19,7 +19,6 @@
 #include "marketdata/QuoteTick.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/gui/QtGdiCanvas.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace {
 
@@ -59,7 +58,9 @@ public:
 
 class LadderOrderDialogs : public ChartOrderDialogs {
 public:
-    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override { return IDNO; }
+    int AskDontAsk(const std::string&, const std::string&, UINT, int, const std::string&) override {
+        return IDNO;
+    }
     int ConfirmOrder(const OrderConfirmation& order, bool& dontShowAgain) override {
         confirmations.push_back(order);
         dontShowAgain = tick;
@@ -77,14 +78,12 @@ protected:
     explicit DomPageTest(int connType = kFuturesConn)
         : PanelFixture(connType),
           m_ladderApi(std::make_shared<LadderBackEnd>(connType)),
-          m_previousApi(TRAPI::BindApplicationTradingApi(m_ladderApi)),
           m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
         m_session.api = m_ladderApi;
     }
     ~DomPageTest() override {
         m_panel.reset();
         BindChartOrderDialogs(m_previousDialogs);
-        TRAPI::BindApplicationTradingApi(m_previousApi);
         m_ladderApi->StopBackgroundWork();
     }
 
@@ -104,7 +103,6 @@ protected:
     }
 
     std::shared_ptr<LadderBackEnd> m_ladderApi;
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     LadderOrderDialogs m_dialogs;
     ChartOrderDialogs* m_previousDialogs;
 };
@@ -149,8 +147,8 @@ TEST_F(DomPageTest, ALadderClickConfirmsThenSendsALimitOrStopOfTheBoxQuantity) {
     window.OnLadderClick(centre - 1, 1);  // sell above: a limit
     window.OnLadderClick(centre, 4);      // buy at the last price: a stop
     window.OnLadderClick(centre, 3);      // the price column places nothing
-    EXPECT_EQ(m_ladderApi->created, (std::vector<std::string>{"ES sell 5 100.00 x5", "ES sell 4 100.25 x5",
-                                                                 "ES buy 5 100.00 x5"}));
+    EXPECT_EQ(m_ladderApi->created,
+              (std::vector<std::string>{"ES sell 5 100.00 x5", "ES sell 4 100.25 x5", "ES buy 5 100.00 x5"}));
     EXPECT_EQ(m_ladderApi->sent.size(), 3u);
     ASSERT_EQ(m_dialogs.confirmations.size(), 3u);
     EXPECT_EQ(m_dialogs.confirmations[1].orderType, 0);
@@ -287,7 +285,7 @@ TEST(DomLadderPainterTest, CellsTakeTheirColoursMarksAndBars) {
         plat::QtGdiCanvas canvas(image);
         DrawLadder(canvas, rows, widths, 16, marks);
     }
-    EXPECT_EQ(image.pixelColor(22, 20), QColor(128, 0, 0));  // bid column
+    EXPECT_EQ(image.pixelColor(22, 20), QColor(128, 0, 0));   // bid column
     EXPECT_EQ(image.pixelColor(142, 20), QColor(0, 100, 0));  // ask column
     EXPECT_EQ(image.pixelColor(250, 24), QColor(0, 0, 0));    // the volume cell without a bar
     EXPECT_EQ(image.pixelColor(226, 12), QColor(0, 0, 255));  // the bar, past its text

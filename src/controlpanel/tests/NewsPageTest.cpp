@@ -84,7 +84,7 @@ protected:
         options.totalTimeout = fetchTimeout;
         ControlFrm& panel = Make([this, options](int kind) -> std::unique_ptr<ControlPage> {
             if (kind == kTabNews) {
-                return std::make_unique<ControlTabNews>(options);
+                return std::make_unique<ControlTabNews>(m_session, options);
             }
             return MakeControlPage(m_session, kind);
         });

@@ -20,7 +20,6 @@
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/WidgetPicture.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/gui/OCO_Setup.h"
 #include "ui/EmptyViewNote.h"
 #include "ui/ExtendedListCtrl.h"
@@ -112,14 +111,12 @@ protected:
     QuickTradePageTest()
         : PanelFixture(kForexConn),
           m_ocoApi(std::make_shared<OcoBackEnd>(kForexConn)),
-          m_previousApi(TRAPI::BindApplicationTradingApi(m_ocoApi)),
           m_previousDialogs(BindChartOrderDialogs(&m_dialogs)) {
         m_session.api = m_ocoApi;
     }
     ~QuickTradePageTest() override {
         m_panel.reset();
         BindChartOrderDialogs(m_previousDialogs);
-        TRAPI::BindApplicationTradingApi(m_previousApi);
         m_ocoApi->StopBackgroundWork();
     }
 
@@ -139,7 +136,6 @@ protected:
     }
 
     std::shared_ptr<OcoBackEnd> m_ocoApi;
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     RecordingOrderDialogs m_dialogs;
     ChartOrderDialogs* m_previousDialogs;
 };

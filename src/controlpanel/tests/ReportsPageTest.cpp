@@ -49,7 +49,7 @@ protected:
                     return m_online;
                 };
                 service.serverTime = [this] { return m_serverTime; };
-                return std::make_unique<ControlTabReports>(service);
+                return std::make_unique<ControlTabReports>(m_session, service);
             }
             return MakeControlPage(m_session, kind);
         });
