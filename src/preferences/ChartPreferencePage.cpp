@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chart/CChart.h"
+#include "chart/ChartPreferences.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/ChartPreferencePageTemplate.h"
@@ -15,7 +16,6 @@
 #include "preferences/FontStyleIcons.h"
 #include "preferences/HeikinAshiSwitch.h"
 #include "trading/ApplicationTradingApi.h"
-#include "trading/TradingApi.h"
 #include "ui/FontPicker.h"
 #include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
@@ -130,8 +130,7 @@ const prefs::PageDefinition kDefinition{
 };
 
 bool QuotesBidAskRows() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-    return api && api->Traits().bidAskRows;
+    return chart::QuotesInBidAskRows(TRAPI::ApplicationTradingApi().get());
 }
 
 std::string Ordinal(int day) {
