@@ -49,7 +49,7 @@ void ChartRendererGDI::DrawCursorDateLabel(int mouseX, int mouseY) {
     m_target.SelectClipRgn(&clip);
     m_target.SelectFont(prefs.FONT_RULER_FG);
 
-    const bool ctrl = render::HeldKeys().ctrl;
+    const bool ctrl = render::HeldKeys(m_document).ctrl;
     if (render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
         const int x = mouseX;
         const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;

@@ -125,7 +125,7 @@ void ChartRendererGDI::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     }
     rules.byClose = prefs.BOOL_CHART_BY_CLOSE;
     const int highlight = prefs.VAL_CHART_HIGHLIGHT;
-    rules.highlightMode = render::HeldKeys().shift ? (highlight != 0 ? 0 : 1) : (highlight != 0 ? 1 : 0);
+    rules.highlightMode = render::HeldKeys(m_document).shift ? (highlight != 0 ? 0 : 1) : (highlight != 0 ? 1 : 0);
     rules.mode = m_chart->GetTimeFrameMode();
     rules.today = std::numeric_limits<double>::quiet_NaN();
     if (m_api) {

@@ -49,7 +49,7 @@ void ChartRendererGL::DrawCursorDateLabel(int mouseX, int mouseY) {
     StepLayers(1);
     dc.Polygon(triangle.data(), static_cast<int>(triangle.size()));
 
-    const bool ctrl = render::HeldKeys().ctrl;
+    const bool ctrl = render::HeldKeys(m_document).ctrl;
     if (render::CursorLabelShown(*m_chart, mouseX, mouseY, ctrl)) {
         const int x = mouseX;
         const LOGPEN& cursor = prefs.PEN_CHART_CURSOR_LINE;

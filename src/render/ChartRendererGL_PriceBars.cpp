@@ -18,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "gl/ChartLayerCaches.h"
@@ -32,6 +31,7 @@
 #include "marketdata/PriceRecord.h"
 #include "platform/OleDate.h"
 #include "render/ChartRendererGL.h"
+#include "render/HeldKeys.h"
 #include "render/OverlayLegendLayout.h"
 #include "render/PixelGuard.h"
 #include "trading/TradingApi.h"
@@ -328,12 +328,6 @@ int ModeIndex(const CChart& chart) {
     return mode >= 0 && mode < CChart::kModes ? mode : 0;
 }
 
-// Whether the Shift key is down now, as the views last saw it.
-bool ShiftHeld() {
-    DocumentFrame* frame = CurrentDocumentFrame();
-    return frame && frame->GetKeyState().shift;
-}
-
 std::optional<double> ServerDay(const TRAPI::TradingApi* api) {
     if (!api) {
         return std::nullopt;
@@ -412,7 +406,7 @@ void ChartRendererGL::DrawPriceBars(int lastBar, int mouseX, int mouseY) {
     const BarLook look = LookOf(*m_chart, *series, m_api.get(), width);
     BarPainter painter(dc, bars, *series, m_chartId, look);
     int highlightMode = prefs.VAL_CHART_HIGHLIGHT;
-    if (ShiftHeld()) {
+    if (render::HeldKeys(m_document).shift) {
         highlightMode = highlightMode == kHighlightBar ? kHighlightColumn : kHighlightBar;
     }
 

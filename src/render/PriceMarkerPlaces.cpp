@@ -5,8 +5,6 @@
 #include <iterator>
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartRegion.h"
 #include "chart/IndicatorPane.h"
@@ -21,6 +19,8 @@
 #include "render/PriceScaleSteps.h"
 #include "render/PriceTextDecimals.h"
 #include "trading/TradingApi.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace render {
 
@@ -62,10 +62,10 @@ double MarkerPrice(const PriceRecord& bar, bool heikinAshi, int displayAs) {
                                          : PriceField::kTradeClose);
 }
 
-// The user's pip spread of the symbol, through the program's frame; none
+// The user's pip spread of the symbol, through the document's frame; none
 // without one.
-int UserPipSpread(const std::string& symbol) {
-    DocumentFrame* frame = CurrentDocumentFrame();
+int UserPipSpread(const KOVDoc& document, const std::string& symbol) {
+    DocumentFrame* frame = document.GetSession().frame;
     return frame ? frame->GetPipSpread(symbol) : 0;
 }
 
@@ -240,7 +240,8 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAP
             const bool tickAllowed = !openGl || api->HasStreamingData();
             const std::optional<BidAsk> tick = tickAllowed ? NewestQuote(*api, symbol) : std::nullopt;
             const BidAsk prices =
-                tick ? *tick : BidAskAround(markerPrice, decimals, UserPipSpread(symbol), displayAs);
+                tick ? *tick
+                     : BidAskAround(markerPrice, decimals, UserPipSpread(document, symbol), displayAs);
             layout.quoteLines = bidAsk == 1;
             const auto marker = [&](const char* word, double price, bool above) {
                 const auto y = scale.RowOf(price);
@@ -276,7 +277,7 @@ PriceMarkerLayout LayOutPriceMarkers(CChart& chart, const KOVDoc& document, TRAP
 
     // The cursor line and readout: over the price area and the ruler the
     // price under the mouse, over a pane its active indicator's value.
-    const bool ctrl = HeldKeys().ctrl;
+    const bool ctrl = HeldKeys(document).ctrl;
     const int cursorSetting = prefs.VAL_CHART_SHOW_CURSOR_LINE;
     const bool overPrices = chart.HitTestRegion(mouseX, mouseY, kRegionPriceArea) ||
                             chart.HitTestRegion(mouseX, mouseY, kRegionPriceRuler);
