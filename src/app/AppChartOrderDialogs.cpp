@@ -3,11 +3,13 @@
 #include "app/Dlg_Dom_Order.h"
 #include "trading/gui/OrderPlacement.h"
 #include "ui/MessageBoxDontAsk.h"
+#include "workspace/Session.h"
 
 namespace app {
 
-AppChartOrderDialogs::AppChartOrderDialogs(std::function<std::optional<int>()> activeChartMinutes)
-    : m_activeChartMinutes(std::move(activeChartMinutes)) {}
+AppChartOrderDialogs::AppChartOrderDialogs(const Session& session,
+                                           std::function<std::optional<int>()> activeChartMinutes)
+    : m_session(session), m_activeChartMinutes(std::move(activeChartMinutes)) {}
 
 int AppChartOrderDialogs::AskDontAsk(const std::string& text, const std::string& caption, UINT style,
                                      int helpId, const std::string& answerKey) {
@@ -18,14 +20,14 @@ int AppChartOrderDialogs::AskDontAsk(const std::string& text, const std::string&
 }
 
 int AppChartOrderDialogs::ConfirmOrder(const OrderConfirmation& order, bool& dontShowAgain) {
-    Dlg_Dom_Order dialog(order);
+    Dlg_Dom_Order dialog(order, m_session.TradingInterface());
     const int answer = dialog.DoModal();
     dontShowAgain = dialog.DontShowAgain();
     return answer;
 }
 
 int AppChartOrderDialogs::EditOrder(const TRAPI::DrawnOrder& order) {
-    OrderPlacement dialog(order, m_activeChartMinutes());
+    OrderPlacement dialog(order, m_session.TradingInterface(), m_activeChartMinutes());
     return dialog.DoModal();
 }
 

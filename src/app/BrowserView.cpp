@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "ui/WebBrowser.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool FallsBackToCharts(std::int64_t status) {
 
 }  // namespace
 
-BrowserView::BrowserView(QWidget* parent) : QWidget(parent) {
+BrowserView::BrowserView(const Session& session, QWidget* parent) : QWidget(parent), m_session(session) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     std::unique_ptr<WebPageView> view = WebPageView::Make(*this);
@@ -55,9 +55,7 @@ void BrowserView::Navigate(const std::string& url, const std::string& postData) 
         return;
     }
     // Without a page view no page can be had: back to the charts.
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
-        frame->PostCommand(DocumentFrame::kViewChartsWindow);
-    }
+    ShowCharts();
 }
 
 std::string BrowserView::Url() const {
@@ -102,16 +100,19 @@ std::string BrowserView::SiteRoot(const std::string& url) {
 }
 
 void BrowserView::OnNavigateComplete2(const std::string& /*url*/) {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->m_pendingWebUrl = Url();
     }
 }
 
 void BrowserView::OnNavigateError(const std::string& /*url*/, std::int64_t status) {
-    if (!FallsBackToCharts(status)) {
-        return;
+    if (FallsBackToCharts(status)) {
+        ShowCharts();
     }
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
-        frame->PostCommand(DocumentFrame::kViewChartsWindow);
+}
+
+void BrowserView::ShowCharts() {
+    if (m_session.frame) {
+        m_session.frame->PostCommand(DocumentFrame::kViewChartsWindow);
     }
 }

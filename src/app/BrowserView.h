@@ -6,13 +6,14 @@
 #include <string>
 
 class WebBrowser;
+struct Session;
 
 // The web page view the main frame shows in the chart view's place: the
 // maker's pages, help pages and any site the user follows. It serves the
 // navigation buttons of the fourth toolbar, keeps the last page it loaded as
-// the active document's pending web address (opened again at the next View >
-// Web Window), and sends the frame back to the chart view when a page cannot
-// be had. Its page view is the one WebPageView::Make gives (Qt WebEngine in
+// the session's active document's pending web address (opened again at the
+// next View > Web Window), and sends the session's frame back to the chart
+// view when a page cannot be had. Its page view is the one WebPageView::Make gives (Qt WebEngine in
 // the program); without one no page can be had, and the frame goes back to
 // the charts whenever it is asked to show one. GUI thread.
 class BrowserView : public QWidget {
@@ -24,7 +25,7 @@ public:
     static constexpr int kRefresh = 1309;
     static constexpr int kHome = 1310;
 
-    explicit BrowserView(QWidget* parent = nullptr);
+    explicit BrowserView(const Session& session, QWidget* parent = nullptr);
     ~BrowserView() override;
 
     static bool IsNavigationCommand(int id) { return id >= kBack && id <= kHome; }
@@ -47,5 +48,9 @@ public:
     void OnNavigateError(const std::string& url, std::int64_t status);
 
 private:
+    // Back to the chart view, through the session's frame.
+    void ShowCharts();
+
+    const Session& m_session;
     std::unique_ptr<WebBrowser> m_browser;
 };

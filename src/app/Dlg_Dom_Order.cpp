@@ -7,7 +7,6 @@
 #include "app/SupportDialogs.h"
 #include "foundation/Formatting.h"
 #include "platform/StrFormat.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/ColorStatic.h"
 #include "ui/PickerControls.h"
@@ -40,15 +39,15 @@ const char* TypeText(int orderType) {
 
 }  // namespace
 
-std::string DomOrderPriceText(const std::string& symbol, double price, int decimals) {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+std::string DomOrderPriceText(TRAPI::TradingApi* api, const std::string& symbol, double price, int decimals) {
+    if (api) {
         return api->FormatPrice(symbol, price, decimals);
     }
     return plat::StrFormat("%.*f", std::clamp(decimals, 0, foundation::kMaxPriceDecimals), price);
 }
 
-DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order) {
-    const std::string price = DomOrderPriceText(order.symbol, order.entryPrice, order.priceDecimals);
+DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order, TRAPI::TradingApi* api) {
+    const std::string price = DomOrderPriceText(api, order.symbol, order.entryPrice, order.priceDecimals);
     const char* side = order.buy ? "Buy" : "Sell";
     const bool stop = order.stopPrice && *order.stopPrice > 0.0;
     const bool limit = order.limitPrice && *order.limitPrice > 0.0;
@@ -57,11 +56,13 @@ DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order) {
         texts.caption = plat::StrFormat("%s with ", side);
         if (stop) {
             texts.caption += plat::StrFormat(
-                " STP @ %s", DomOrderPriceText(order.symbol, *order.stopPrice, order.priceDecimals).c_str());
+                " STP @ %s",
+                DomOrderPriceText(api, order.symbol, *order.stopPrice, order.priceDecimals).c_str());
         }
         if (limit) {
             texts.caption += plat::StrFormat(
-                " LMT @ %s", DomOrderPriceText(order.symbol, *order.limitPrice, order.priceDecimals).c_str());
+                " LMT @ %s",
+                DomOrderPriceText(api, order.symbol, *order.limitPrice, order.priceDecimals).c_str());
         }
     } else {
         texts.caption =
@@ -74,8 +75,10 @@ DomOrderTexts DomOrderTextsOf(const OrderConfirmation& order) {
     return texts;
 }
 
-Dlg_Dom_Order::Dlg_Dom_Order(OrderConfirmation order, QWidget* owner)
-    : Dialog((RegisterPickerControls(), kDomOrderTemplate), owner), m_order(std::move(order)) {
+Dlg_Dom_Order::Dlg_Dom_Order(OrderConfirmation order, std::weak_ptr<TRAPI::TradingApi> api, QWidget* owner)
+    : Dialog((RegisterPickerControls(), kDomOrderTemplate), owner),
+      m_order(std::move(order)),
+      m_api(std::move(api)) {
     AddMessageMap<Dlg_Dom_Order>({
         {IDC_DOM_ORDER_DONT_SHOW, BN_CLICKED, &Dlg_Dom_Order::OnDontShowAgain},
     });
@@ -94,7 +97,7 @@ void Dlg_Dom_Order::OnDontShowAgain() {
 
 bool Dlg_Dom_Order::OnInitDialog() {
     Dialog::OnInitDialog();
-    const DomOrderTexts texts = DomOrderTextsOf(m_order);
+    const DomOrderTexts texts = DomOrderTextsOf(m_order, m_api.lock().get());
     SetDlgItemText(IDC_DOM_ORDER_CAPTION, texts.caption);
     SetDlgItemText(IDC_DOM_ORDER_LINE, texts.line);
     SetDlgItemText(IDC_DOM_ORDER_SIDE, texts.side);

@@ -129,7 +129,7 @@ KOVApp::KOVApp(app::CommandLine commandLine, plat::Dispatcher& gui)
       m_gui(gui),
       m_started(std::chrono::steady_clock::now()),
       m_sounds(std::make_unique<SoundEvents>()),
-      m_orderDialogs(std::make_unique<app::AppChartOrderDialogs>([this]() -> std::optional<int> {
+      m_orderDialogs(std::make_unique<app::AppChartOrderDialogs>(m_session, [this]() -> std::optional<int> {
           const std::shared_ptr<CChart> chart = m_document ? m_document->GetActiveChart() : nullptr;
           return chart ? std::optional<int>(chart->GetTimeFrameMinutes()) : std::nullopt;
       })) {

@@ -104,11 +104,11 @@ private:
     std::filesystem::path m_profile;  // the futures settings file, in every edition
     std::unique_ptr<plat::Registry> m_registry;
     std::unique_ptr<SoundEvents> m_sounds;
+    Session m_session;
     std::unique_ptr<app::AppChartOrderDialogs> m_orderDialogs;
     std::shared_ptr<void> m_futuresBroker;  // the installed broker component, outliving the interface
     std::shared_ptr<void> m_forexRuntime;   // the installed forex runtime, outliving the interface
     std::shared_ptr<TRAPI::TradingApi> m_api;
-    Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_chartBindings;
     std::shared_ptr<indicators::SeasonalHistory> m_seasonalHistory;

@@ -532,7 +532,7 @@ std::function<void()> MainFrame::CommandHandler(int id) {
         case ID_SYMBOL_CHOOSER_MENU:
         case ID_SYMBOL_CHOOSER:
             return [this] {
-                DLG_CommodityChooser chooser(this);
+                DLG_CommodityChooser chooser(m_app.GetSession(), this);
                 chooser.DoModal();
             };
         case ID_SOUND_EVENTS:
@@ -552,7 +552,7 @@ std::function<void()> MainFrame::CommandHandler(int id) {
             };
         case ID_MANAGE_CACHE:
             return [this] {
-                DLG_CacheManage cache(this);
+                DLG_CacheManage cache(m_app.GetSession().TradingInterface(), this);
                 cache.DoModal();
             };
         case ID_ESCAPE:

@@ -192,8 +192,8 @@ LRESULT MainFrame::OnMessage(plat::Message& message) {
              return LRESULT{0};
          }},
         {RWM_QMD_RESPOND_SYMBOLLOOKUP,
-         [](MainFrame&, plat::Message& message) {
-             ForwardLookupReply(message);
+         [](MainFrame& frame, plat::Message& message) {
+             ForwardLookupReply(frame.m_app.GetSession(), message);
              return LRESULT{0};
          }},
     };
@@ -269,7 +269,7 @@ LRESULT MainFrame::OnSymbolError(WPARAM wParam, const std::string& symbolOfSymbo
                 symbol + ".\n\n",
             "Invalid Symbol", MB_YESNO | MB_ICONWARNING);
         if (answer == IDYES) {
-            for (const std::string& found : RunSymbolLookup(symbol, this)) {
+            for (const std::string& found : RunSymbolLookup(m_app.GetSession(), symbol, this)) {
                 if (KOVDoc* active = GetActiveDocument()) {
                     active->AddChart(found, false, true, -1);
                 }

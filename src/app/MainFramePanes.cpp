@@ -61,7 +61,7 @@ void MainFrame::OnViewWebWindow() {
     const auto& api = m_app.GetTradingApi();
     if (api && api->GetOnlineStatus() != TRAPI::kOnlineNotConnected) {
         if (!m_webView) {
-            m_webView = new BrowserView(m_mainPane);
+            m_webView = new BrowserView(m_app.GetSession(), m_mainPane);
             m_mainPane->addWidget(m_webView);
         }
         m_mainPane->setCurrentWidget(m_webView);

@@ -715,7 +715,7 @@ void ControlTabCharts::OnOpenSymbol() {
 }
 
 void ControlTabCharts::OnSymbolChooser() {
-    DLG_CommodityChooser chooser(this);
+    DLG_CommodityChooser chooser(m_session, this);
     chooser.DoModal();
 }
 

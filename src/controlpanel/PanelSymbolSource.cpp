@@ -55,7 +55,7 @@ std::string PanelSymbolSource::GetSymbolById(int id) {
 }
 
 std::vector<std::string> PanelSymbolSource::LookupKeyword() {
-    return RunSymbolLookup(std::string());
+    return RunSymbolLookup(m_session, std::string());
 }
 
 void PanelSymbolSource::OpenChart(std::string_view symbol) {

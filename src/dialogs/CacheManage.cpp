@@ -10,7 +10,6 @@
 #include "foundation/Folders.h"
 #include "foundation/Formatting.h"
 #include "platform/gui/SliderControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/MessageBoxDontAsk.h"
 
@@ -50,7 +49,8 @@ constexpr int kForexOnly[] = {IDC_CACHE_HISTORY_SIZE, IDC_CACHE_MORE, IDC_CACHE_
 
 }  // namespace
 
-DLG_CacheManage::DLG_CacheManage(QWidget* parent) : Dialog(kCacheManageTemplate, parent) {
+DLG_CacheManage::DLG_CacheManage(std::weak_ptr<TRAPI::TradingApi> api, QWidget* parent)
+    : Dialog(kCacheManageTemplate, parent), m_api(std::move(api)) {
     AddMessageMap<DLG_CacheManage>({
         {IDC_CACHE_DELETE, BN_CLICKED, &DLG_CacheManage::OnDeleteSelected},
         {IDC_CACHE_HISTORY_SIZE, plat::Notify::VScroll, &DLG_CacheManage::OnHistorySlider},
@@ -68,7 +68,7 @@ bool DLG_CacheManage::OnInitDialog() {
     list.setColumnWidth(1, 160);
     list.setColumnWidth(2, 75);
 
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     const foundation::MarketTraits traits = api ? api->Traits() : foundation::MarketTraits{};
     const std::filesystem::path folder =
         GetDataFolder(false) / ((api ? api->GetSettingsPrefix() : "") + "Cache");

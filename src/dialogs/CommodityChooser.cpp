@@ -12,12 +12,11 @@
 #include <memory>
 #include <set>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "platform/Services.h"
 #include "trading/AcctTableRecords.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -126,7 +125,8 @@ private:
 
 }  // namespace
 
-DLG_CommodityChooser::DLG_CommodityChooser(QWidget* parent) : Dialog(kCommodityChooserTemplate, parent) {
+DLG_CommodityChooser::DLG_CommodityChooser(const Session& session, QWidget* parent)
+    : Dialog(kCommodityChooserTemplate, parent), m_session(session) {
     AddMessageMap<DLG_CommodityChooser>({
         {IDC_CHOOSER_LIST, NM_CLICK, &DLG_CommodityChooser::OnListClick},
         {IDC_CHOOSER_ADD_ALL, BN_CLICKED, &DLG_CommodityChooser::OnAddAll},
@@ -145,7 +145,7 @@ bool DLG_CommodityChooser::OnInitDialog() {
     Item<QLabel>(IDC_CHOOSER_WARNING_ICON)
         .setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
 
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     if (!api) {
         return true;
     }
@@ -172,7 +172,7 @@ bool DLG_CommodityChooser::OnInitDialog() {
 }
 
 void DLG_CommodityChooser::LoadWatchMap() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     m_watchMap.clear();
     for (std::string symbol = api->FirstGroupSymbol("ALL"); !symbol.empty();
          symbol = api->NextGroupSymbol("ALL")) {
@@ -184,7 +184,7 @@ void DLG_CommodityChooser::LoadWatchMap() {
 }
 
 void DLG_CommodityChooser::LoadRows() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto& list = Item<QTreeWidget>(IDC_CHOOSER_LIST);
     list.setUpdatesEnabled(false);
@@ -227,12 +227,12 @@ DLG_CommodityChooser::Refusal DLG_CommodityChooser::Change(Row& row, bool watche
             return Refusal::Limit;
         }
         if (!watched) {
-            KOVDoc* document = GetSafeActiveDocument();
+            KOVDoc* document = m_session.ActiveDocument();
             if (document && !document->GetSymbolGroup(row.symbol).empty()) {
                 return Refusal::Chart;
             }
             TRAPI::PositionTotals totals;
-            if (const auto api = TRAPI::ApplicationTradingApi()) {
+            if (const auto api = m_session.TradingInterface()) {
                 api->AccumulatePositionTotals(row.symbol, totals);
             }
             if (totals.longQuantity > 0.0 || totals.shortQuantity > 0.0) {
@@ -279,7 +279,7 @@ void DLG_CommodityChooser::OnListClick(plat::Notification& notification) {
 
 void DLG_CommodityChooser::ToggleAt(int position) {
     const int clicked = RowAt(position);
-    if (clicked < 0 || !GetSafeActiveDocument() || !TRAPI::ApplicationTradingApi()) {
+    if (clicked < 0 || !m_session.ActiveDocument() || !m_session.TradingInterface()) {
         return;
     }
     std::set<Refusal> refusals;
@@ -309,7 +309,7 @@ void DLG_CommodityChooser::OnAddAll() {
 }
 
 void DLG_CommodityChooser::OnRemoveAll() {
-    if (!GetSafeActiveDocument() || !TRAPI::ApplicationTradingApi()) {
+    if (!m_session.ActiveDocument() || !m_session.TradingInterface()) {
         return;
     }
     int kept = 0;
@@ -346,7 +346,7 @@ void DLG_CommodityChooser::OnOK() {
             remove.push_back(row.symbol);
         }
     }
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         if (!remove.empty()) {
             api->RemoveLoadableSymbol(remove);
         }

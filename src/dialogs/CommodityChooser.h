@@ -6,6 +6,8 @@
 
 #include "platform/gui/Dialog.h"
 
+struct Session;
+
 inline constexpr int IDD_COMMODITY_CHOOSER = 1531;
 inline constexpr int IDC_CHOOSER_LIST = 1763;
 inline constexpr int IDC_CHOOSER_ALL_LABEL = 1868;
@@ -19,7 +21,8 @@ inline constexpr int IDC_CHOOSER_NOTE = 1867;
 // as one list to drop and one to add, dropping first. On a forex connection
 // at most 12 symbols are watched, and a symbol with an open chart or an open
 // position cannot be dropped; these rules hold for every row a click or a
-// button changes, the other selected rows included.
+// button changes, the other selected rows included. The session gives the
+// trading interface and the document whose charts keep their symbols.
 class DLG_CommodityChooser : public plat::Dialog {
 public:
     static constexpr int kForexWatchLimit = 12;
@@ -31,7 +34,7 @@ public:
         bool watched = false;
     };
 
-    explicit DLG_CommodityChooser(QWidget* parent = nullptr);
+    explicit DLG_CommodityChooser(const Session& session, QWidget* parent = nullptr);
 
     const std::vector<Row>& Rows() const { return m_rows; }
     bool IsForexMode() const { return m_forex; }
@@ -60,6 +63,7 @@ private:
     void OnAddAll();
     void OnRemoveAll();
 
+    const Session& m_session;
     std::vector<Row> m_rows;
     std::map<std::string, std::string> m_watchMap;
     bool m_forex = false;

@@ -7,14 +7,13 @@
 
 #include "dialogs/LookupReply.h"
 #include "dialogs/QtText.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ constexpr std::size_t kLongestSearch = 13;  // what the request's text field hol
 
 }  // namespace
 
-DLG_Lookup_Keyword::DLG_Lookup_Keyword(QWidget* parent) : Dialog(kLookupKeywordTemplate, parent) {
+DLG_Lookup_Keyword::DLG_Lookup_Keyword(const Session& session, QWidget* parent)
+    : Dialog(kLookupKeywordTemplate, parent), m_session(session) {
     AddMessageMap<DLG_Lookup_Keyword>({
         {IDC_LOOKUP_SEARCH, BN_CLICKED, &DLG_Lookup_Keyword::OnSearch},
         {IDC_LOOKUP_OK, BN_CLICKED, &DLG_Lookup_Keyword::OnChoose},
@@ -69,7 +69,7 @@ bool DLG_Lookup_Keyword::OnInitDialog() {
     if (!m_initialText.empty()) {
         SetDlgItemText(IDC_LOOKUP_TEXT, m_initialText);
     }
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_session.ActiveDocument()) {
         document->LookupWindow = GetSafeHwnd();
     }
     GotoDlgCtrl(IDC_LOOKUP_SEARCH);
@@ -77,7 +77,7 @@ bool DLG_Lookup_Keyword::OnInitDialog() {
 }
 
 void DLG_Lookup_Keyword::ForgetWindow() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_session.ActiveDocument();
     if (document && GetSafeHwnd() && document->LookupWindow == GetSafeHwnd()) {
         document->LookupWindow = HWND{};
     }
@@ -103,10 +103,10 @@ void DLG_Lookup_Keyword::OnSearch() {
     ShowBusy(true);
     m_names.clear();
     m_exchanges.clear();
-    if (!GetSafeActiveDocument()) {
+    if (!m_session.ActiveDocument()) {
         return;
     }
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface()) {
         api->PostQMDRequest(*request);
     }
     FillResultList();
@@ -126,7 +126,7 @@ void DLG_Lookup_Keyword::Store(const std::string& symbol, const std::string& nam
 
 LRESULT DLG_Lookup_Keyword::OnLookupReply(plat::Message& message) {
     const auto* reply = message.payload.Get<QMDReply>();
-    if (!GetSafeActiveDocument() || !reply) {
+    if (!m_session.ActiveDocument() || !reply) {
         return -1;
     }
     const LookupReplyLines lines = ParseLookupReply(*reply);
@@ -203,15 +203,16 @@ void DLG_Lookup_Keyword::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
-void ForwardLookupReply(plat::Message& message) {
-    const KOVDoc* document = GetSafeActiveDocument();
+void ForwardLookupReply(const Session& session, plat::Message& message) {
+    const KOVDoc* document = session.ActiveDocument();
     if (document && document->LookupWindow) {
         plat::MessageBus::Instance().Post(document->LookupWindow, std::move(message));
     }
 }
 
-std::vector<std::string> RunSymbolLookup(const std::string& initialText, QWidget* parent) {
-    DLG_Lookup_Keyword dialog(parent);
+std::vector<std::string> RunSymbolLookup(const Session& session, const std::string& initialText,
+                                         QWidget* parent) {
+    DLG_Lookup_Keyword dialog(session, parent);
     dialog.SetInitialText(initialText);
     std::vector<std::string> symbols;
     if (dialog.DoModal() == IDOK) {

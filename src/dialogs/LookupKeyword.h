@@ -7,6 +7,8 @@
 
 #include "platform/gui/Dialog.h"
 
+struct Session;
+
 inline constexpr int IDD_LOOKUP_KEYWORD = 1404;
 inline constexpr int IDC_LOOKUP_TEXT = 1422;
 inline constexpr int IDC_LOOKUP_SEARCH = 3;
@@ -16,14 +18,15 @@ inline constexpr int IDC_LOOKUP_OK = 1210;
 
 // Searches the data service for symbols by a keyword (part of a symbol or of
 // a name) and lets the user pick one or more of the matches. The request goes
-// through the application's trading interface; the answers come back as
+// through the session's trading interface; the answers come back as
 // RWM_QMD_RESPOND_SYMBOLLOOKUP, which the main frame forwards to the window
-// the active document records for the open lookup (KOVDoc::LookupWindow).
+// the session's active document records for the open lookup
+// (KOVDoc::LookupWindow).
 // After IDOK the results are the chosen matches, in the order the service
 // gave them.
 class DLG_Lookup_Keyword : public plat::Dialog {
 public:
-    explicit DLG_Lookup_Keyword(QWidget* parent = nullptr);
+    explicit DLG_Lookup_Keyword(const Session& session, QWidget* parent = nullptr);
     ~DLG_Lookup_Keyword() override;
 
     void SetInitialText(std::string text) { m_initialText = std::move(text); }
@@ -46,6 +49,7 @@ private:
     void Store(const std::string& symbol, const std::string& name, const std::string& exchange);
     void ForgetWindow();
 
+    const Session& m_session;
     std::string m_initialText;
     // The matches in arrival order; a repeated symbol overwrites its entry.
     std::vector<std::pair<std::string, std::string>> m_names;
@@ -54,10 +58,11 @@ private:
 };
 
 // Hands a lookup reply the main window received (RWM_QMD_RESPOND_SYMBOLLOOKUP,
-// posted by the trading interface) on to the lookup dialog the active document
-// records; without one the reply is dropped. GUI thread.
-void ForwardLookupReply(plat::Message& message);
+// posted by the trading interface) on to the lookup dialog the session's active
+// document records; without one the reply is dropped. GUI thread.
+void ForwardLookupReply(const Session& session, plat::Message& message);
 
 // Runs the lookup with an initial keyword; the symbols chosen, none when
 // cancelled.
-std::vector<std::string> RunSymbolLookup(const std::string& initialText, QWidget* parent = nullptr);
+std::vector<std::string> RunSymbolLookup(const Session& session, const std::string& initialText,
+                                         QWidget* parent = nullptr);

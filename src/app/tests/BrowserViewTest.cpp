@@ -8,10 +8,10 @@
 #include <QAction>
 
 #include "app/CommandIds.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "testing/FakeWebPageView.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -38,15 +38,14 @@ TEST(BrowserViewHomeTest, HomeIsTheRootOfTheCurrentSite) {
 
 TEST(BrowserViewAloneTest, WithoutADocumentOrAFrameNothingIsStoredOrPosted) {
     WebPageView::SetFactory(FakeWebPageView::MakeFactory());
-    DocumentFrame* previous = BindDocumentFrame(nullptr);
     {
-        BrowserView view;
+        const Session session;  // no frame, hence no document
+        BrowserView view(session);
         view.Navigate("https://www.example.com/a", "");
         FakeWebPageView::views.back()->Finish(WebLoadFailure::None);
         FakeWebPageView::views.back()->Finish(WebLoadFailure::HttpStatus, 404);
         EXPECT_EQ(view.Url(), "https://www.example.com/a");
     }
-    BindDocumentFrame(previous);
     WebPageView::SetFactory({});
 }
 

@@ -20,13 +20,13 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Order_Local.h"
 #include "trading/gui/OrderPlacement.h"
 #include "trading/tests/FakeBackEnd.h"
 #include "trading/tests/OrdersTestSupport.h"
 #include "ui/ColorStatic.h"
 #include "ui/MessageBoxDontAsk.h"
+#include "workspace/Session.h"
 
 namespace {
 
@@ -68,8 +68,10 @@ protected:
 
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
+    // The session the dialogs take their trading interface from; none until a test logs in.
+    Session m_session;
     std::optional<int> m_activeChartMinutes;
-    app::AppChartOrderDialogs m_dialogs{[this] { return m_activeChartMinutes; }};
+    app::AppChartOrderDialogs m_dialogs{m_session, [this] { return m_activeChartMinutes; }};
 };
 
 class ConfirmOrderTest : public ChartOrderDialogsTest, public ::testing::WithParamInterface<ConfirmCase> {};
@@ -161,9 +163,8 @@ public:
 };
 
 TEST_F(ChartOrderDialogsTest, TheConfirmationWritesPricesAsTheBrokerDoesAndColoursTheSide) {
-    const std::shared_ptr<TRAPI::TradingApi> previousApi = TRAPI::ApplicationTradingApi();
     const auto api = std::make_shared<ThirtySecondsBackEnd>();
-    TRAPI::BindApplicationTradingApi(api);
+    m_session.api = api;
     for (const bool buy : {true, false}) {
         COLORREF side = 0;
         std::string caption;
@@ -181,13 +182,11 @@ TEST_F(ChartOrderDialogsTest, TheConfirmationWritesPricesAsTheBrokerDoesAndColou
         EXPECT_EQ(caption, buy ? "Buy to go long from 112'16" : "Sell to go short from 112'16");
         EXPECT_EQ(line, "2   ZBZ6  LMT  @  112'16");
     }
-    TRAPI::BindApplicationTradingApi(previousApi);
 }
 
 TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithoutAnActiveChart) {
-    const std::shared_ptr<TRAPI::TradingApi> previousApi = TRAPI::ApplicationTradingApi();
     const auto api = std::make_shared<trading_testing::OrdersBackEnd>(TRAPI::CreateConn(0x30001));
-    TRAPI::BindApplicationTradingApi(api);
+    m_session.api = api;
     TRAPI::OrderPoint entry;
     entry.Set(plat::OleDate(46000.5), 100.25, 3, 0);
     const std::string id = api->CreateLocalOrder("ESZ9", true, TRAPI::OrderKind::Limit, entry, 60, false);
@@ -209,7 +208,6 @@ TEST_F(ChartOrderDialogsTest, EditOrderOpensTheOrderEntryOnTheOrderLockedWithout
         EXPECT_EQ(quantityEnabled, minutes.has_value()) << "the form is locked while no chart is active";
     }
     EXPECT_TRUE(api->IsStored(id)) << "Cancel leaves the order to the chart";
-    TRAPI::BindApplicationTradingApi(previousApi);
 }
 
 }  // namespace

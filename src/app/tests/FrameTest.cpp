@@ -21,6 +21,8 @@
 #include "apwindows/Auto_Pilot_DLG.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
+#include "dialogs/CacheManage.h"
+#include "dialogs/CommodityChooser.h"
 #include "dialogs/LookupKeyword.h"
 #include "dialogs/TimeZonePicker.h"
 #include "foundation/RegisteredMessages.h"
@@ -513,6 +515,13 @@ TEST_F(FrameTest, TheDialogCommandsRunTheirDialogs) {
         std::string shownCaption;
         auto driver = gui_testing::ModalDriver<QDialog>([&](QDialog& shown) {
             shownCaption = shown.windowTitle().toStdString();
+            // The chooser and the cache manager work on the session's forex back-end.
+            if (const auto* chooser = dynamic_cast<DLG_CommodityChooser*>(&shown)) {
+                EXPECT_TRUE(chooser->IsForexMode()) << c.command;
+            }
+            if (auto* cache = dynamic_cast<DLG_CacheManage*>(&shown)) {
+                EXPECT_TRUE(cache->GetDlgItem(IDC_CACHE_HISTORY_SIZE)->isVisible());
+            }
             shown.reject();
         });
         if (c.command == ID_SYMBOL_CHOOSER) {

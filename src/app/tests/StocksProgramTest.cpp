@@ -217,7 +217,7 @@ TEST_F(StocksProgramTest, TheOrderWindowOffersTheBrokersKindsAndNoOrderGoesOutAs
     local->SetOrderKind(static_cast<int>(TRAPI::OrderKind::Limit));
     TRAPI::DrawnOrder drawn;
     drawn.SetOrder(local, m_app->GetTradingApi());
-    OrderPlacement window(drawn, 1440);
+    OrderPlacement window(drawn, m_app->GetSession().TradingInterface(), 1440);
     std::vector<std::string> kinds;
     gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
         auto& placement = dynamic_cast<OrderPlacement&>(shown);

@@ -150,7 +150,7 @@ TEST_F(SupportDialogsTest, TheAutoPilotDisclaimerOffersDontShowAgainOnceAccepted
 
 TEST_F(SupportDialogsTest, TheOrderConfirmationsBoxStaysCheckedOnlyWhenTheDisclaimerIsAccepted) {
     for (const int answer : {IDOK, IDCANCEL}) {
-        Dlg_Dom_Order order(OrderConfirmation{"ESZ6", 0, 2, 1, true, "SIM-1", 4500.0, {}, {}});
+        Dlg_Dom_Order order(OrderConfirmation{"ESZ6", 0, 2, 1, true, "SIM-1", 4500.0, {}, {}}, {});
         bool boxChecked = false;
         gui_testing::ModalDriver<QDialog> driver([&](QDialog&) {
             QTimer disclaimer;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <string>
 #include <vector>
@@ -344,13 +345,20 @@ TEST_F(ChartsPageTest, ABackEndWithoutCommoditiesListsOnlySelectCommodityWhichRu
     EXPECT_EQ(box.GetLBText(0), "Select Commodity");
     EXPECT_EQ(box.GetDisplayText(0), "Select Commodity");
     bool chooserShown = false;
+    std::string marketColumn;
     gui_testing::ModalDriver<QDialog> driver([&](QDialog& shown) {
-        chooserShown = dynamic_cast<DLG_CommodityChooser*>(&shown) != nullptr;
+        auto* chooser = dynamic_cast<DLG_CommodityChooser*>(&shown);
+        chooserShown = chooser != nullptr;
+        if (chooser) {
+            // Named by the session's back-end, which the page hands the chooser.
+            marketColumn = chooser->Item<QTreeWidget>(IDC_CHOOSER_LIST).headerItem()->text(2).toStdString();
+        }
         shown.reject();
     });
     box.setCurrentIndex(0);
     Q_EMIT box.activated(0);
     EXPECT_TRUE(chooserShown);
+    EXPECT_EQ(marketColumn, "Futures");
 }
 
 TEST_F(ChartsPageTest, ThePageIsDrawn) {

@@ -17,7 +17,6 @@
 #include "platform/gui/SliderControl.h"
 #include "testing/ScopedServices.h"
 #include "testing/TestEnvironment.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
 #include "ui/MessageBoxDontAsk.h"
 
@@ -43,12 +42,9 @@ public:
 
 class CacheManageTest : public ::testing::Test {
 protected:
-    ~CacheManageTest() override { TRAPI::BindApplicationTradingApi(m_previous); }
-
     void LogIn(int conn, const std::string& prefix) {
         m_api = std::make_shared<ContractsBackEnd>(conn);
         m_api->GetAnswers().settingsPrefix = prefix;
-        m_previous = TRAPI::BindApplicationTradingApi(m_api);
         m_folder = GetDataFolder(false) / (prefix + "Cache");
         fs::create_directories(m_folder);
     }
@@ -89,7 +85,6 @@ protected:
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
     std::shared_ptr<ContractsBackEnd> m_api;
-    std::shared_ptr<TRAPI::TradingApi> m_previous;
     fs::path m_folder;
 };
 
@@ -100,7 +95,7 @@ TEST_F(CacheManageTest, ASymbolsSeriesMakeOneRowWithTheirSumAndLatestTime) {
     Write(m_folder / "GBP%2FUSD_5.bin", 500, 4);
     Write(m_folder / "EURUSD_5.bak", 7000, 4);            // no ".bin": neither listed nor counted
     Write(m_folder / "notes" / "USDJPY_5.bin", 7000, 4);  // in a folder: not the forex edition's
-    DLG_CacheManage dialog;
+    DLG_CacheManage dialog(m_api);
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {
         EXPECT_EQ(shown.windowTitle().toStdString(), "Manage Cache");
         EXPECT_EQ(Rows(shown), (Strings{"EURUSD | " + DayText(9) + " | " + FormatByteSize(4000),
@@ -120,7 +115,7 @@ TEST_F(CacheManageTest, DeletingARowRemovesOnlyThatSymbolsSeriesFiles) {
                              "GBP%2FUSDX_5.bin"}) {
         Write(m_folder / name, 10, 2);
     }
-    DLG_CacheManage dialog;
+    DLG_CacheManage dialog(m_api);
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {
         ASSERT_EQ(Rows(shown).size(), 4u);  // EUR, EURUSD, GBP/USD, GBP/USDX
         Select(shown, {0, 2});
@@ -142,7 +137,7 @@ TEST_F(CacheManageTest, TheQuestionGuardsTheDeletionAndTheKeysWorkAnywhere) {
     LogIn(kStocksConn, "DRV_");
     Write(m_folder / "IBM_1440.bin", 10, 2);
     Write(m_folder / "MSFT_1440.bin", 10, 2);
-    DLG_CacheManage dialog;
+    DLG_CacheManage dialog(m_api);
     std::string question;
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {
         EXPECT_FALSE(shown.GetDlgItem(IDC_CACHE_HISTORY_SIZE)->isVisible()) << "forex only";
@@ -196,7 +191,7 @@ TEST_F(CacheManageTest, FuturesContractFoldersAreListedByNameAndRemovedWithoutFo
     Write(outside / "precious.dat", 10, 1);
     fs::create_directory_symlink(outside, m_folder / "17" / "link");
     fs::last_write_time(m_folder / "17", TimeOf(5));
-    DLG_CacheManage dialog;
+    DLG_CacheManage dialog(m_api);
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {
         EXPECT_EQ(Rows(shown), (Strings{"ES | " + DayText(5) + " | " + FormatByteSize(1224)}))
             << "the files of the linked folder are not counted";
@@ -215,7 +210,7 @@ TEST_F(CacheManageTest, FuturesContractFoldersAreListedByNameAndRemovedWithoutFo
 
 TEST_F(CacheManageTest, TheSliderSetsTheHistoryRequestSize) {
     LogIn(kForexConn, "PLYX_");
-    DLG_CacheManage dialog;
+    DLG_CacheManage dialog(m_api);
     auto driver = Drive<DLG_CacheManage>([&](DLG_CacheManage& shown) {
         auto& slider = shown.Item<plat::SliderControl>(IDC_CACHE_HISTORY_SIZE);
         EXPECT_EQ(shown.HistoryRequestSize(), 2400);

@@ -12,7 +12,6 @@
 
 #include "dialogs/tests/DialogActs.h"
 #include "workspace/tests/DocumentTestSupport.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace {
 
@@ -76,28 +75,20 @@ protected:
             m_chooserApi->offered[std::to_string(114 - i)] = Symbol(i);
         }
     }
-    ~ChooserFixture() override {
-        m_chooserApi->StopBackgroundWork();
-        if (m_previous) {
-            TRAPI::BindApplicationTradingApi(m_previous);
-        }
-    }
+    ~ChooserFixture() override { m_chooserApi->StopBackgroundWork(); }
     void Watch(std::initializer_list<int> symbols) {
         for (const int i : symbols) {
             m_chooserApi->watched.insert(Symbol(i));
         }
     }
-    // The dialog runs on the chooser's back-end (charts were opened on the
-    // document's own).
+    // The dialog runs on the chooser's back-end in the session (charts were
+    // opened on the document's own).
     int Run(std::function<void(DLG_CommodityChooser&)> act) {
-        m_previous = TRAPI::BindApplicationTradingApi(m_chooserApi);
         m_session.api = m_chooserApi;
-        DLG_CommodityChooser dialog;
+        DLG_CommodityChooser dialog(m_session);
         auto driver = Drive<DLG_CommodityChooser>(std::move(act));
         const int result = dialog.DoModal();
         m_session.api = m_api;
-        TRAPI::BindApplicationTradingApi(m_previous);
-        m_previous.reset();
         return result;
     }
 
@@ -135,7 +126,6 @@ protected:
     }
 
     std::shared_ptr<ChooserBackEnd> m_chooserApi;
-    std::shared_ptr<TRAPI::TradingApi> m_previous;
 };
 
 class ForexChooserTest : public ChooserFixture {

@@ -12,13 +12,12 @@
 
 #include "dialogs/LookupReply.h"
 #include "dialogs/tests/DialogActs.h"
-#include "workspace/tests/DocumentTestSupport.h"
 #include "foundation/RegisteredMessages.h"
 #include "marketdata/QmdRecords.h"
 #include "platform/MessageBus.h"
 #include "platform/gui/QtDispatcher.h"
 #include "testing/Eventually.h"
-#include "trading/ApplicationTradingApi.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace {
 
@@ -127,32 +126,32 @@ private:
     Strings requests;
 };
 
-// The main window as far as lookups go: what it receives it forwards.
+// The main window as far as lookups go: what it receives it forwards to the
+// lookup its session's document records.
 class MainWindow : public plat::MessageReceiver {
 public:
-    MainWindow() : handle(plat::MessageBus::Instance().Register(*this, m_gui)) {}
+    explicit MainWindow(const Session& session)
+        : m_session(session), handle(plat::MessageBus::Instance().Register(*this, m_gui)) {}
     ~MainWindow() override { plat::MessageBus::Instance().Unregister(handle); }
     LRESULT OnMessage(plat::Message& message) override {
         if (message.message == RWM_QMD_RESPOND_SYMBOLLOOKUP) {
-            ForwardLookupReply(message);
+            ForwardLookupReply(m_session, message);
         }
         return 0;
     }
 
+    const Session& m_session;
     plat::QtDispatcher m_gui;
     HWND handle;
 };
 
 class LookupKeywordTest : public document_test::DocumentFixture {
 protected:
-    LookupKeywordTest() : m_previous(TRAPI::BindApplicationTradingApi(m_lookupApi)) {
+    LookupKeywordTest() {
         m_session.api = m_lookupApi;
         m_lookupApi->SetMainWindow(m_main.handle);
     }
-    ~LookupKeywordTest() override {
-        m_lookupApi->StopBackgroundWork();
-        TRAPI::BindApplicationTradingApi(m_previous);
-    }
+    ~LookupKeywordTest() override { m_lookupApi->StopBackgroundWork(); }
 
     // The data service answers as the reader does: through the trading interface.
     void Answer(const Strings& lines, bool more) {
@@ -183,13 +182,12 @@ protected:
         }
     }
 
-    MainWindow m_main;
+    MainWindow m_main{m_session};
     std::shared_ptr<LookupBackEnd> m_lookupApi = std::make_shared<LookupBackEnd>();
-    std::shared_ptr<TRAPI::TradingApi> m_previous;
 };
 
 TEST_F(LookupKeywordTest, RepliesReachTheDialogThroughTheMainWindowUntilTheLastOne) {
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     dialog.SetInitialText("ACME");
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         EXPECT_EQ(shown.windowTitle().toStdString(), "Symbol Lookup");
@@ -219,7 +217,7 @@ TEST_F(LookupKeywordTest, RepliesReachTheDialogThroughTheMainWindowUntilTheLastO
 }
 
 TEST_F(LookupKeywordTest, EnterSearchesWhileTheBoxHoldsTextAndElseEndsWithTheSelection) {
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         Type(shown, IDC_LOOKUP_TEXT, "IBM");
         QTest::keyClick(shown.GetDlgItem(IDC_LOOKUP_TEXT), Qt::Key_Return);
@@ -237,7 +235,7 @@ TEST_F(LookupKeywordTest, EnterSearchesWhileTheBoxHoldsTextAndElseEndsWithTheSel
 
 TEST_F(LookupKeywordTest, ADoubleClickChoosesARowAndOkWithoutOneReturnsNothing) {
     {
-        DLG_Lookup_Keyword dialog;
+        DLG_Lookup_Keyword dialog(m_session);
         auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
             Type(shown, IDC_LOOKUP_TEXT, "IBM");
             Press(shown, IDC_LOOKUP_SEARCH);
@@ -252,7 +250,7 @@ TEST_F(LookupKeywordTest, ADoubleClickChoosesARowAndOkWithoutOneReturnsNothing) 
         EXPECT_EQ(dialog.Results(),
                   (std::vector<std::pair<std::string, std::string>>{{"IBMX-T", "IBM EXTRA"}}));
     }
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         Type(shown, IDC_LOOKUP_TEXT, "IBM");
         Press(shown, IDC_LOOKUP_SEARCH);
@@ -266,7 +264,7 @@ TEST_F(LookupKeywordTest, ADoubleClickChoosesARowAndOkWithoutOneReturnsNothing) 
 
 TEST_F(LookupKeywordTest, ASearchWithoutResultsSaysSo) {
     m_services.Prompter().Answer(IDOK);
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         Type(shown, IDC_LOOKUP_TEXT, "QQQQQ");
         Press(shown, IDC_LOOKUP_SEARCH);
@@ -286,7 +284,7 @@ TEST_F(LookupKeywordTest, ASearchWithoutResultsSaysSo) {
 
 TEST_F(LookupKeywordTest, ATextTooLongForTheRequestIsRefused) {
     m_services.Prompter().Answer(IDOK);
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         Type(shown, IDC_LOOKUP_TEXT, "INTERNATIONAL1");  // 14 characters
         Press(shown, IDC_LOOKUP_SEARCH);
@@ -303,7 +301,7 @@ TEST_F(LookupKeywordTest, ATextTooLongForTheRequestIsRefused) {
 
 TEST_F(LookupKeywordTest, WithoutADocumentNothingIsAskedAndRepliesAreDropped) {
     m_frame.document = nullptr;
-    DLG_Lookup_Keyword dialog;
+    DLG_Lookup_Keyword dialog(m_session);
     auto driver = Drive<DLG_Lookup_Keyword>([&](DLG_Lookup_Keyword& shown) {
         Type(shown, IDC_LOOKUP_TEXT, "IBM");
         Press(shown, IDC_LOOKUP_SEARCH);

@@ -15,7 +15,6 @@
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/Resources.h"
 #include "platform/gui/UpDownControl.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/OrderCharts.h"
 #include "trading/TradingApi.h"
 #include "trading/gui/OrderDialogSettings.h"
@@ -205,9 +204,12 @@ void RegisterOrderPlacementStrings() {
     plat::Resources::AddStrings(kStrings);
 }
 
-OrderPlacement::OrderPlacement(TRAPI::DrawnOrder order, std::optional<int> activeChartMinutes,
-                               QWidget* parent)
-    : Dialog(kOrderPlacementTemplate, parent), m_order(std::move(order)), m_chartMinutes(activeChartMinutes) {
+OrderPlacement::OrderPlacement(TRAPI::DrawnOrder order, std::weak_ptr<TRAPI::TradingApi> api,
+                               std::optional<int> activeChartMinutes, QWidget* parent)
+    : Dialog(kOrderPlacementTemplate, parent),
+      m_order(std::move(order)),
+      m_api(std::move(api)),
+      m_chartMinutes(activeChartMinutes) {
     RegisterOrderPlacementStrings();
     AddMessageMap<OrderPlacement>({
         {IDC_OP_ORDER_TYPE, CBN_SELCHANGE, &OrderPlacement::OnOrderTypeChanged},
@@ -238,7 +240,7 @@ bool OrderPlacement::OnInitDialog() {
     UpDown(IDC_OP_QUANTITY_SPIN).SetRange(kMinQuantity, kMaxQuantity);
     FillLists();
 
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     if (!api || !m_chartMinutes) {
         LockForm();
         return true;
@@ -309,7 +311,7 @@ bool OrderPlacement::OnInitDialog() {
 }
 
 void OrderPlacement::FillLists() {
-    if (const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi()) {
+    if (const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock()) {
         plat::ComboBoxControl& types = Combo(IDC_OP_ORDER_TYPE);
         for (int kind = kMarket; kind <= kStop; ++kind) {
             if (api->IsOrderKindAllowed(static_cast<TRAPI::OrderKind>(kind))) {
@@ -480,7 +482,7 @@ int OrderPlacement::TrailKindOf(const TrailControls& trail) const {
 }
 
 void OrderPlacement::OnOrderTypeChanged() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     if (!api) {
         return;
     }
@@ -721,7 +723,7 @@ void OrderPlacement::ClearTrailLeg(int leg, int minutes) {
 }
 
 void OrderPlacement::OnOK() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     if (!api || !m_chartMinutes) {
         return;
     }
@@ -792,7 +794,7 @@ void OrderPlacement::OnOK() {
 }
 
 bool OrderPlacement::CheckAgainstMarket() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     QuoteTick tick;
     if (!api->GetLastPrice(m_order.GetSymbol(), tick)) {
         return true;
@@ -839,7 +841,7 @@ bool OrderPlacement::CheckAgainstMarket() {
 }
 
 bool OrderPlacement::ApplyAndSend() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+    const std::shared_ptr<TRAPI::TradingApi> api = m_api.lock();
     const std::string id = m_order.GetOrderId();
     try {
         if (!api->ChangeOrder(m_order, 0)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,8 +63,8 @@ void RegisterOrderPlacementStrings();
 // side, quantity, type and rate, an optional limit and stop, trailing of a
 // stop entry and of the stop, good-till-cancel and local holding. It edits a
 // copy of the order's drawn order and on OK checks the input, writes it into
-// that copy, applies it through the application's trading interface
-// (ApplicationTradingApi) and sends the order.
+// that copy, applies it through the trading interface its maker hands it
+// (held weakly, as the session holds it) and sends the order.
 //
 // Input that cannot make an order is refused with a message and leaves the
 // order untouched: an empty, unparsable or non-positive price where one is
@@ -79,10 +80,11 @@ public:
     static constexpr int kMaxQuantity = 500;
 
     // activeChartMinutes: the time frame of the workspace's active chart,
-    // nullopt while no chart is open (the form is then locked and OK does
-    // nothing). The trailing price of an entry comes from the bound
-    // OrderCharts.
-    OrderPlacement(TRAPI::DrawnOrder order, std::optional<int> activeChartMinutes, QWidget* parent = nullptr);
+    // nullopt while no chart is open; without it or without the interface
+    // the form is locked and OK does nothing. The trailing price of an entry
+    // comes from the bound OrderCharts.
+    OrderPlacement(TRAPI::DrawnOrder order, std::weak_ptr<TRAPI::TradingApi> api,
+                   std::optional<int> activeChartMinutes, QWidget* parent = nullptr);
 
     const TRAPI::DrawnOrder& GetDrawnOrder() const { return m_order; }
     Mode GetMode() const { return m_mode; }
@@ -131,6 +133,7 @@ private:
     int WindowHeight(bool expanded) const;
 
     TRAPI::DrawnOrder m_order;
+    const std::weak_ptr<TRAPI::TradingApi> m_api;
     const std::optional<int> m_chartMinutes;
     std::string m_helpText;
     bool m_expanded = false;

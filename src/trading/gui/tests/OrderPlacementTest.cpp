@@ -19,7 +19,6 @@
 #include "platform/gui/tests/BuiltDialog.h"
 #include "platform/gui/tests/ModalDriver.h"
 #include "testing/ScopedServices.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Order_Local.h"
 #include "trading/tests/OrdersTestSupport.h"
 #include "ui/tests/UserActs.h"
@@ -70,13 +69,9 @@ public:
 
 class OrderPlacementTest : public ::testing::Test {
 protected:
-    OrderPlacementTest() : m_previousApi(TRAPI::ApplicationTradingApi()) { Use(kStocks); }
-    ~OrderPlacementTest() override { TRAPI::BindApplicationTradingApi(m_previousApi); }
+    OrderPlacementTest() { Use(kStocks); }
 
-    void Use(std::int32_t typeCode) {
-        m_api = std::make_shared<DialogBackEnd>(TRAPI::CreateConn(typeCode));
-        TRAPI::BindApplicationTradingApi(m_api);
-    }
+    void Use(std::int32_t typeCode) { m_api = std::make_shared<DialogBackEnd>(TRAPI::CreateConn(typeCode)); }
 
     // A local order of "ESZ9" on the hourly chart; 0 means no stop (limit).
     std::string AddOrder(OrderKind kind, bool buy, double price, int quantity, double stop = 0.0,
@@ -105,9 +100,10 @@ protected:
             [&act](QDialog& shown) { act(dynamic_cast<OrderPlacement&>(shown)); });
         return dialog.DoModal();
     }
-    static int Run(TRAPI::DrawnOrder order, const std::function<void(OrderPlacement&)>& act,
-                   std::optional<int> minutes = 60) {
-        OrderPlacement dialog(std::move(order), minutes);
+    // The dialog on the test's back-end, as the program hands it the session's.
+    int Run(TRAPI::DrawnOrder order, const std::function<void(OrderPlacement&)>& act,
+            std::optional<int> minutes = 60) {
+        OrderPlacement dialog(std::move(order), m_api, minutes);
         return Run(dialog, act);
     }
 
@@ -143,7 +139,6 @@ protected:
     testing_support::ScopedServices m_services;
     series_test::OwnerBinding m_owner;
     trading_testing::ChartsBinding m_charts;
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<DialogBackEnd> m_api;
 };
 
@@ -191,7 +186,7 @@ TEST_F(OrderPlacementTest, ShowsTheOrdersFieldsAndCancelChangesNothing) {
 
 TEST_F(OrderPlacementTest, EditsChangeAndSendTheOrderThroughTheBackEnd) {
     const std::string id = AddOrder(OrderKind::Limit, true, 100.25, 3, 90.0, 110.0);
-    OrderPlacement dialog(Drawn(id), 60);
+    OrderPlacement dialog(Drawn(id), m_api, 60);
     const int result = Run(dialog, [](OrderPlacement& shown) {
         Press(shown, IDC_OP_SELL);
         Type(shown, IDC_OP_QUANTITY, "5");
