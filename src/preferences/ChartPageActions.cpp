@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "chart/PaneLayoutDefaults.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
 #include "preferences/HeikinAshiSwitch.h"
+#include "workspace/KOVDoc.h"
 
 namespace chart_page {
 
@@ -32,7 +32,7 @@ bool Restore(KOVDoc& document, CChart& chart, const chart::ChartPreferences& res
     const std::size_t mode = prefs.ModeIndex();
     const bool heikinAshiChanges =
         prefs.BOOL_CHART_HEIKIN_ASHI[mode] != restored.BOOL_CHART_HEIKIN_ASHI[mode];
-    if (heikinAshiChanges && !MayChangeHeikinAshi(chart)) {
+    if (heikinAshiChanges && !MayChangeHeikinAshi(document.GetSession(), chart)) {
         return false;
     }
     prefs = restored;
@@ -42,7 +42,7 @@ bool Restore(KOVDoc& document, CChart& chart, const chart::ChartPreferences& res
         chart.SetCustomFrameShown(frame, frames.shown[index]);
     }
     if (heikinAshiChanges) {
-        OnHeikinAshiChanged(chart);
+        OnHeikinAshiChanged(document.GetSession(), chart);
         // Fetching the series again turns the automatic scale on; the
         // restored value stands.
         prefs.BOOL_CHART_SCALE_AUTO = restored.BOOL_CHART_SCALE_AUTO;

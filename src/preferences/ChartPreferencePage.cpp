@@ -15,9 +15,7 @@
 #include "preferences/DocumentPageServices.h"
 #include "preferences/FontStyleIcons.h"
 #include "preferences/HeikinAshiSwitch.h"
-#include "trading/ApplicationTradingApi.h"
 #include "ui/FontPicker.h"
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 
 namespace chart_page {
@@ -129,10 +127,6 @@ const prefs::PageDefinition kDefinition{
     kSpins,
 };
 
-bool QuotesBidAskRows() {
-    return chart::QuotesInBidAskRows(TRAPI::ApplicationTradingApi().get());
-}
-
 std::string Ordinal(int day) {
     const int lastTwo = day % 100;
     const char* suffix = "th";
@@ -169,9 +163,11 @@ const prefs::PageDefinition& ChartPreferencePage::PageDefinitionOf() {
     return kDefinition;
 }
 
-ChartPreferencePage::ChartPreferencePage(prefs::PageServices& services, std::unique_ptr<ChartPageHooks> hooks,
-                                         QWidget* parent)
-    : PreferencePage(kDefinition, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
+ChartPreferencePage::ChartPreferencePage(prefs::DocumentPageServices& services,
+                                         std::unique_ptr<ChartPageHooks> hooks, QWidget* parent)
+    : PreferencePage(kDefinition, services, hooks.get(), parent),
+      m_services(services),
+      m_hooks(std::move(hooks)) {
     m_hooks->Attach(*this);
     AddMessageMap<ChartPreferencePage>({
         {kTrackbar, plat::Notify::HScroll, &ChartPreferencePage::OnTrackbar},
@@ -181,7 +177,11 @@ ChartPreferencePage::ChartPreferencePage(prefs::PageServices& services, std::uni
 ChartPreferencePage::~ChartPreferencePage() = default;
 
 KOVDoc* ChartPreferencePage::Document() const {
-    return GetSafeActiveDocument();
+    return m_services.ActiveDocument();
+}
+
+bool ChartPreferencePage::QuotesBidAskRows() const {
+    return chart::QuotesInBidAskRows(m_services.TradingInterface().get());
 }
 
 std::shared_ptr<CChart> ChartPreferencePage::TargetChart() {
@@ -470,8 +470,8 @@ void ChartPreferencePage::AfterBoundWrite(CChart& chart, int id) {
     }
 }
 
-void ChartPreferencePage::OnHeikinAshi(KOVDoc& /*document*/, CChart& chart) {
-    if (!SetHeikinAshi(chart, IsDlgButtonChecked(kHeikinAshiBox) == BST_CHECKED)) {
+void ChartPreferencePage::OnHeikinAshi(KOVDoc& document, CChart& chart) {
+    if (!SetHeikinAshi(document.GetSession(), chart, IsDlgButtonChecked(kHeikinAshiBox) == BST_CHECKED)) {
         // Refused: the box shows the stored value again.
         const Prefs& p = chart.GetPreferences();
         CheckDlgButton(kHeikinAshiBox, p.BOOL_CHART_HEIKIN_ASHI[p.ModeIndex()] ? BST_CHECKED : BST_UNCHECKED);

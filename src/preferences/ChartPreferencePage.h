@@ -39,7 +39,7 @@ class ChartPreferencePage : public prefs::PreferencePage {
 public:
     static const prefs::PageDefinition& PageDefinitionOf();
 
-    ChartPreferencePage(prefs::PageServices& services, std::unique_ptr<ChartPageHooks> hooks,
+    ChartPreferencePage(prefs::DocumentPageServices& services, std::unique_ptr<ChartPageHooks> hooks,
                         QWidget* parent = nullptr);
     ~ChartPreferencePage() override;
 
@@ -68,6 +68,9 @@ private:
     // either has gone.
     KOVDoc* Document() const;
     std::shared_ptr<CChart> TargetChart();
+    // Whether the session's quotes come as bid and ask rows: the price row
+    // list and the bid/ask line show only then.
+    bool QuotesBidAskRows() const;
 
     void ShowLoaded(CChart& chart);
     bool OnUnboundControl(int id, plat::Notify code);
@@ -86,6 +89,7 @@ private:
     void ShowGridRadios(int mode);
     void ShowColorBy(bool byClose);
 
+    prefs::DocumentPageServices& m_services;
     std::unique_ptr<ChartPageHooks> m_hooks;
     std::array<int, 5> m_tabMinutes{};
 };

@@ -318,7 +318,7 @@ bool ChartPreferenceStore::IsAutoTraded() const {
 }
 
 void ChartPreferenceStore::SwitchAutoTradingOff() {
-    EndAutoTrading(*m_chart);
+    EndAutoTrading(m_document.GetSession(), *m_chart);
 }
 
 void ChartPreferenceStore::InvalidateResults() {

@@ -190,7 +190,7 @@ void ControlTabPrefsIndicator::LoadPage(int pane) {
     m_type = entry->type;
     IndicatorPage* page = PageFor(m_type);
     if (page) {
-        page->LoadFromIndicator(entry);
+        page->LoadFromIndicator(static_cast<std::uint32_t>(chart->GetChartId()), entry);
     }
     document->SetRedrawFlag(nullptr, false);
     LayOutPages();

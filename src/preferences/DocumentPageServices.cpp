@@ -1,13 +1,13 @@
 #include "preferences/DocumentPageServices.h"
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
 #include "marketdata/DrawnData.h"
 #include "platform/Services.h"
 #include "preferences/DrawingToolStore.h"
 #include "preferences/SeriesIndicatorStore.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace prefs {
 
@@ -22,8 +22,9 @@ namespace {
 
 // The indicator of the key while its chart is open and the entry still
 // sits in its pane with its type; overlays need only the open chart.
-std::unique_ptr<PageStore> OpenSeriesTarget(KOVDoc* document, TargetKind kind, const PageTarget& target) {
-    std::shared_ptr<CChart> chart = FindChart(document, target.chartId);
+std::unique_ptr<PageStore> OpenSeriesTarget(const Session& session, TargetKind kind,
+                                            const PageTarget& target) {
+    std::shared_ptr<CChart> chart = FindChart(session.ActiveDocument(), target.chartId);
     if (!chart) {
         return nullptr;
     }
@@ -38,7 +39,8 @@ std::unique_ptr<PageStore> OpenSeriesTarget(KOVDoc* document, TargetKind kind, c
     if (!series) {
         return nullptr;
     }
-    return std::make_unique<SeriesIndicatorStore>(std::move(chart), std::move(series), target);
+    return std::make_unique<SeriesIndicatorStore>(std::move(chart), std::move(series), target,
+                                                  session.TradingInterface());
 }
 
 // The pane type of the source's entry: a seasonals pane and a probability
@@ -98,7 +100,7 @@ bool DocumentPageServices::HasDocument() const {
 
 std::unique_ptr<PageStore> DocumentPageServices::Open(TargetKind kind, const PageTarget& target) {
     if (kind == TargetKind::Indicator || kind == TargetKind::Overlay) {
-        return OpenSeriesTarget(m_session.ActiveDocument(), kind, target);
+        return OpenSeriesTarget(m_session, kind, target);
     }
     KOVDoc* document = m_session.ActiveDocument();
     const auto found = m_kinds.find(kind);

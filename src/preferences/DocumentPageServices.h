@@ -31,6 +31,10 @@ public:
     bool HasDocument() const override;
     // The session's active document; null without one.
     KOVDoc* ActiveDocument() const { return m_session.ActiveDocument(); }
+    // The session's trading interface; null before the login and after the release.
+    std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return m_session.TradingInterface(); }
+    // The main frame; null while its window does not exist.
+    DocumentFrame* Frame() const { return m_session.frame; }
     std::unique_ptr<PageStore> Open(TargetKind kind, const PageTarget& target) override;
     std::vector<PageTarget> OtherTargets(TargetKind kind, const PageTarget& source) override;
     std::vector<std::uint32_t> ChartIds() const override;

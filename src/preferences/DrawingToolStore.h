@@ -35,6 +35,8 @@ public:
 
     // The drawing itself, for a page's rules of its kind.
     DrawingTool& Tool() { return m_tool; }
+    // The chart of the target's id; null when the document has none of it.
+    const std::shared_ptr<CChart>& Chart() const { return m_chart; }
 
     std::uint32_t ChartId() const override;
     int GetInt(int id) override;

@@ -18,7 +18,7 @@ namespace prefs {
 // Apply To All carries the record and the picture.
 class FlagToolPage final : public ToolPage {
 public:
-    explicit FlagToolPage(PageServices& services);
+    explicit FlagToolPage(DocumentPageServices& services);
 
     // Each showing reads the folder again, then shows the drawing's picture.
     void LoadPage(int argument) override;
@@ -62,7 +62,6 @@ private:
     void OnListClick();
     void OnListRightClick(plat::Notification& notification);
 
-    PageServices& m_services;
     // The picture the next fill selects.
     std::string m_currentPath;
     // The surface under the controls as the template made it.

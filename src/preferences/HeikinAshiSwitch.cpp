@@ -2,18 +2,17 @@
 
 #include <memory>
 
-#include "workspace/DocumentFrame.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
 #include "platform/Prompter.h"
 #include "platform/Services.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
+#include "workspace/Session.h"
 
 namespace chart_page {
 
-bool MayChangeHeikinAshi(CChart& chart) {
+bool MayChangeHeikinAshi(const Session& session, CChart& chart) {
     const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
     if (!series || !series->IsAutoTraded()) {
         return true;
@@ -22,18 +21,18 @@ bool MayChangeHeikinAshi(CChart& chart) {
         IDYES) {
         return false;
     }
-    EndAutoTrading(chart);
+    EndAutoTrading(session, chart);
     return true;
 }
 
-void EndAutoTrading(CChart& chart) {
+void EndAutoTrading(const Session& session, CChart& chart) {
     if (const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData()) {
-        marketdata::SetAutoPilot(*series, TRAPI::ApplicationTradingApi().get(), chart.GetSymbol(),
+        marketdata::SetAutoPilot(*series, session.TradingInterface().get(), chart.GetSymbol(),
                                  chart.GetTimeFrameMinutes(), false);
     }
 }
 
-void OnHeikinAshiChanged(CChart& chart) {
+void OnHeikinAshiChanged(const Session& session, CChart& chart) {
     chart.InvalidateAllLists();
     chart.OnChartPrefsDataChanged();
     const std::shared_ptr<TRAPI::DrawnData> series = chart.GetChartData();
@@ -43,21 +42,21 @@ void OnHeikinAshiChanged(CChart& chart) {
     if (marketdata::AutoPilotEngine* engine = series->GetAutoPilot()) {
         engine->InvalidateResults(false);
     }
-    if (DocumentFrame* frame = CurrentDocumentFrame()) {
+    if (DocumentFrame* frame = session.frame) {
         frame->PostRefreshAutoPilot(series->IsAutoTraded() ? 0 : 1);
     }
 }
 
-bool SetHeikinAshi(CChart& chart, bool on) {
+bool SetHeikinAshi(const Session& session, CChart& chart, bool on) {
     chart::ChartPreferences& prefs = chart.GetPreferences();
     if (prefs.BOOL_CHART_HEIKIN_ASHI[prefs.ModeIndex()] == on) {
         return true;
     }
-    if (!MayChangeHeikinAshi(chart)) {
+    if (!MayChangeHeikinAshi(session, chart)) {
         return false;
     }
     prefs.BOOL_CHART_HEIKIN_ASHI[prefs.ModeIndex()] = on;
-    OnHeikinAshiChanged(chart);
+    OnHeikinAshiChanged(session, chart);
     return true;
 }
 

@@ -12,8 +12,9 @@ class IndicatorPage : public PreferencePage {
 public:
     using PreferencePage::PreferencePage;
 
-    // Fills the page from the entry of the active chart; null changes nothing.
-    void LoadFromIndicator(const PaneIndicator* entry);
+    // Fills the page from the entry of the chart of the id (the active
+    // chart); null changes nothing.
+    void LoadFromIndicator(std::uint32_t chartId, const PaneIndicator* entry);
     // The Indicators page loads its pages itself.
     void LoadPage(int /*argument*/) override {}
 };

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -16,9 +14,10 @@
 #include "preferences/OrderDisplayPageActions.h"
 #include "preferences/OrderDisplayPageTemplate.h"
 #include "preferences/OrderDisplayStore.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/FontPicker.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/KOVDoc.h"
 
 namespace order_page {
 
@@ -150,8 +149,7 @@ const prefs::PageDefinition kDefinition{
     "Update All Orders",
 };
 
-bool CountsPips() {
-    const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+bool CountsPips(const TRAPI::TradingApi* api) {
     return api && api->Traits().distanceUnit == foundation::DistanceUnit::kPip;
 }
 
@@ -202,9 +200,11 @@ const prefs::PageDefinition& OrderDisplayPage::PageDefinitionOf() {
     return kDefinition;
 }
 
-OrderDisplayPage::OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks,
-                                   QWidget* parent)
-    : PreferencePage(kDefinition, services, hooks.get(), parent), m_hooks(std::move(hooks)) {
+OrderDisplayPage::OrderDisplayPage(prefs::DocumentPageServices& services,
+                                   std::unique_ptr<OrderPageHooks> hooks, QWidget* parent)
+    : PreferencePage(kDefinition, services, hooks.get(), parent),
+      m_services(services),
+      m_hooks(std::move(hooks)) {
     m_hooks->Attach(*this);
     AddMessageMap<OrderDisplayPage>({
         {kBoxText.size, CBN_EDITCHANGE, &OrderDisplayPage::OnSizeTyped},
@@ -229,14 +229,14 @@ bool OrderDisplayPage::OnInitDialog() {
     }
     PutFontStyleIcons(*this, 1434, 1085);
     PutFontStyleIcons(*this, 1435, 1482);
-    const char* pips = CountsPips() ? "pips" : "pts";
+    const char* pips = CountsPips(m_services.TradingInterface().get()) ? "pips" : "pts";
     SetDlgItemText(kBoxText.units[2], pips);
     SetDlgItemText(kLineText.units[2], pips);
     return true;
 }
 
 void OrderDisplayPage::LoadFromChart() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     const std::shared_ptr<CChart> chart =
         document && document->GetActiveChartId() >= 0 ? document->GetActiveChart() : nullptr;
     if (!chart) {
@@ -248,26 +248,26 @@ void OrderDisplayPage::LoadFromChart() {
 }
 
 void OrderDisplayPage::SaveAsMyDefault() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_services.ActiveDocument()) {
         order_page::SaveAsMyDefault(*document);
     }
 }
 
 void OrderDisplayPage::ApplyToAllCharts() {
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_services.ActiveDocument()) {
         UpdateAllOrders(*document);
     }
 }
 
 void OrderDisplayPage::RestoreMyDefault() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     if (document && order_page::RestoreMyDefault(*document)) {
         LoadFromChart();
     }
 }
 
 void OrderDisplayPage::RestoreFactoryDefault() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     if (document && order_page::RestoreFactoryDefault(*document)) {
         LoadFromChart();
     }
@@ -298,7 +298,7 @@ void OrderDisplayPage::ShowLoaded(prefs::PageStore& store) {
 
 bool OrderDisplayPage::OnUnboundControl(prefs::PageSequence& sequence, int id, plat::Notify code) {
     if (id == kHelpButton && code == plat::Notify::Clicked) {
-        if (DocumentFrame* frame = CurrentDocumentFrame()) {
+        if (DocumentFrame* frame = m_services.Frame()) {
             frame->ShowHelpTopic(kHelpContents);
         }
         return true;

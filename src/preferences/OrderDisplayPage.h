@@ -35,7 +35,7 @@ class OrderDisplayPage : public prefs::PreferencePage {
 public:
     static const prefs::PageDefinition& PageDefinitionOf();
 
-    OrderDisplayPage(prefs::PageServices& services, std::unique_ptr<OrderPageHooks> hooks,
+    OrderDisplayPage(prefs::DocumentPageServices& services, std::unique_ptr<OrderPageHooks> hooks,
                      QWidget* parent = nullptr);
     ~OrderDisplayPage() override;
 
@@ -62,6 +62,7 @@ private:
     void OnSizeTyped(plat::Notification& notification);
     void WriteSize(prefs::PageSequence& sequence, int id, const std::string& text);
 
+    prefs::DocumentPageServices& m_services;
     std::unique_ptr<OrderPageHooks> m_hooks;
 };
 

@@ -1,21 +1,32 @@
 #include "preferences/OverlayPageHooks.h"
 
+#include "preferences/DocumentPageServices.h"
+
 namespace prefs {
 
-std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, PageServices& services) {
+std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, DocumentPageServices& services) {
+    switch (code) {
+        case 33:
+            return std::make_unique<PivotPointsHooks>(MakeDocumentPivotFrames(services));
+        case 40:
+            return std::make_unique<HistoricalAveragesHooks>([&services](const PageTarget& target) {
+                return SaveDocumentHistoricalAverages(services, target);
+            });
+        default:
+            return MakeOverlayHooksOnServices(code, services);
+    }
+}
+
+std::unique_ptr<PageHooks> MakeOverlayHooksOnServices(int code, PageServices& services) {
     switch (code) {
         case 31:
             return std::make_unique<MovingAverageHooks>(services);
-        case 33:
-            return std::make_unique<PivotPointsHooks>(MakeDocumentPivotFrames());
         case 35:
             return std::make_unique<ZigZagHooks>();
         case 38:
             return std::make_unique<LightsHooks>();
         case 39:
             return std::make_unique<AdvantageLinesHooks>();
-        case 40:
-            return std::make_unique<HistoricalAveragesHooks>(SaveDocumentHistoricalAverages);
         default:
             return nullptr;
     }

@@ -12,9 +12,15 @@
 
 namespace prefs {
 
+class DocumentPageServices;
+
 // The hooks of the page of an overlay code; null for a page without rules of
-// its own. They must outlive the page they are given to.
-std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, PageServices& services);
+// its own. They must outlive the page they are given to. The pivot points
+// and the historical averages find their charts in the services' document.
+std::unique_ptr<PageHooks> MakeOverlayPageHooks(int code, DocumentPageServices& services);
+// The same for the codes whose rules need no more than the page services:
+// every code but the pivot points and the historical averages (null for those).
+std::unique_ptr<PageHooks> MakeOverlayHooksOnServices(int code, PageServices& services);
 
 // A trackbar that writes while it is dragged, except where the write would
 // need the Auto Pilot question: then the question is asked once, when the
@@ -85,8 +91,9 @@ public:
     virtual int TimeFrameMode(std::uint32_t chartId) = 0;
 };
 
-// The pivot frames of the document's charts.
-std::unique_ptr<PivotFrames> MakeDocumentPivotFrames();
+// The pivot frames of the charts of the services' document; the services
+// outlive them.
+std::unique_ptr<PivotFrames> MakeDocumentPivotFrames(const DocumentPageServices& services);
 
 // The pivot points: the four time-frame boxes show the chart's switches and
 // a click sets the switch and the overlay's flag alike; which boxes can be
@@ -119,8 +126,8 @@ private:
     Saver m_saver;
 };
 
-// Saves the historical averages of the document's chart of the target.
-bool SaveDocumentHistoricalAverages(const PageTarget& target);
+// Saves the historical averages of the target's chart in the services' document.
+bool SaveDocumentHistoricalAverages(const DocumentPageServices& services, const PageTarget& target);
 
 // The advantage lines: the formula choice shown only where the installation
 // offers it.

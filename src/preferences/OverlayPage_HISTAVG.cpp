@@ -86,8 +86,8 @@ const PageDefinition kHISTAVGPage{&kHISTAVGTemplate,
                                   "Historical Averages Settings Dialog",
                                   "Update All HISTs"};
 
-bool SaveDocumentHistoricalAverages(const PageTarget& target) {
-    const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), target.chartId);
+bool SaveDocumentHistoricalAverages(const DocumentPageServices& services, const PageTarget& target) {
+    const std::shared_ptr<CChart> chart = FindChart(services.ActiveDocument(), target.chartId);
     const std::shared_ptr<TRAPI::DrawnData> series = chart ? chart->GetChartData() : nullptr;
     if (!series) {
         return false;

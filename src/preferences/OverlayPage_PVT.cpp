@@ -120,8 +120,10 @@ constexpr ChartLayer kPVTLists[] = {ChartLayer::PVT};
 
 class DocumentPivotFrames : public PivotFrames {
 public:
+    explicit DocumentPivotFrames(const DocumentPageServices& services) : m_services(services) {}
+
     std::optional<std::array<bool, kFrames>> Shown(std::uint32_t chartId) override {
-        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
+        const std::shared_ptr<CChart> chart = FindChart(m_services.ActiveDocument(), chartId);
         if (!chart) {
             return std::nullopt;
         }
@@ -131,7 +133,7 @@ public:
                                          prefs.BOOL_OVERLAY_SHOW_PVT_MONTHLY};
     }
     void SetShown(std::uint32_t chartId, int frame, bool shown) override {
-        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
+        const std::shared_ptr<CChart> chart = FindChart(m_services.ActiveDocument(), chartId);
         if (!chart) {
             return;
         }
@@ -144,9 +146,12 @@ public:
         }
     }
     int TimeFrameMode(std::uint32_t chartId) override {
-        const std::shared_ptr<CChart> chart = FindChart(GetSafeActiveDocument(), chartId);
+        const std::shared_ptr<CChart> chart = FindChart(m_services.ActiveDocument(), chartId);
         return chart ? chart->GetTimeFrameMode() : 0;
     }
+
+private:
+    const DocumentPageServices& m_services;
 };
 
 }  // namespace
@@ -166,8 +171,8 @@ const PageDefinition kPVTPage{&kPVTTemplate,
                               "Pivot Points Settings Dialog",
                               "Update All PVTs"};
 
-std::unique_ptr<PivotFrames> MakeDocumentPivotFrames() {
-    return std::make_unique<DocumentPivotFrames>();
+std::unique_ptr<PivotFrames> MakeDocumentPivotFrames(const DocumentPageServices& services) {
+    return std::make_unique<DocumentPivotFrames>(services);
 }
 
 PivotPointsHooks::PivotPointsHooks(std::unique_ptr<PivotFrames> frames) : m_frames(std::move(frames)) {}

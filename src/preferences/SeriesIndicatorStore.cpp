@@ -4,7 +4,6 @@
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SignalLog.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 
 namespace prefs {
@@ -18,8 +17,9 @@ const autopilot::Auto_Pilot_System* EngineOf(const TRAPI::DrawnData& series) {
 }  // namespace
 
 SeriesIndicatorStore::SeriesIndicatorStore(std::shared_ptr<CChart> chart,
-                                           std::shared_ptr<TRAPI::DrawnData> series, const PageTarget& key)
-    : m_chart(std::move(chart)), m_series(std::move(series)), m_key(key) {}
+                                           std::shared_ptr<TRAPI::DrawnData> series, const PageTarget& key,
+                                           std::shared_ptr<TRAPI::TradingApi> api)
+    : m_chart(std::move(chart)), m_series(std::move(series)), m_key(key), m_api(std::move(api)) {}
 
 int SeriesIndicatorStore::GetInt(int id) {
     return m_series->IndicatorInt(m_key.chartId, m_key.type, m_key.pane, m_key.slot, true, id, 0);
@@ -106,8 +106,8 @@ bool SeriesIndicatorStore::IsAutoTraded() const {
 }
 
 void SeriesIndicatorStore::SwitchAutoTradingOff() {
-    marketdata::SetAutoPilot(*m_series, TRAPI::ApplicationTradingApi().get(), m_chart->GetSymbol(),
-                             m_chart->GetTimeFrameMinutes(), false);
+    marketdata::SetAutoPilot(*m_series, m_api.get(), m_chart->GetSymbol(), m_chart->GetTimeFrameMinutes(),
+                             false);
 }
 
 void SeriesIndicatorStore::InvalidateResults() {

@@ -7,17 +7,19 @@
 class CChart;
 namespace TRAPI {
 class DrawnData;
-}
+class TradingApi;
+}  // namespace TRAPI
 
 namespace prefs {
 
 // An indicator or overlay in the indicator cache of a chart's series, under
-// (chart id, type, pane, slot). Holds the chart and series only for the one
-// operation it was opened for.
+// (chart id, type, pane, slot). Holds the chart and series, and the trading
+// interface that switches auto-trading off, only for the one operation it
+// was opened for.
 class SeriesIndicatorStore : public PageStore {
 public:
     SeriesIndicatorStore(std::shared_ptr<CChart> chart, std::shared_ptr<TRAPI::DrawnData> series,
-                         const PageTarget& key);
+                         const PageTarget& key, std::shared_ptr<TRAPI::TradingApi> api);
 
     std::uint32_t ChartId() const override { return m_key.chartId; }
     int GetInt(int id) override;
@@ -46,6 +48,7 @@ private:
     std::shared_ptr<CChart> m_chart;
     std::shared_ptr<TRAPI::DrawnData> m_series;
     PageTarget m_key;
+    std::shared_ptr<TRAPI::TradingApi> m_api;
 };
 
 }  // namespace prefs

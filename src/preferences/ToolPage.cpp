@@ -1,15 +1,15 @@
 #include "preferences/ToolPage.h"
 
+#include "preferences/DocumentPageServices.h"
 #include "preferences/DrawingToolStore.h"
 #include "preferences/FontStyleIcons.h"
-#include "workspace/DocumentFrame.h"
 #include "workspace/KOVDoc.h"
 
 namespace prefs {
 
-ToolPage::ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks,
+ToolPage::ToolPage(const PageDefinition& definition, DocumentPageServices& services, PageHooks* hooks,
                    QWidget* parent)
-    : PreferencePage(definition, services, hooks, parent) {
+    : PreferencePage(definition, services, hooks, parent), m_services(services) {
     AddMessageMap<ToolPage>({
         {kHelpButton, BN_CLICKED, &ToolPage::OnHelp},
     });
@@ -33,7 +33,7 @@ bool ToolPage::OnInitDialog() {
 }
 
 void ToolPage::LoadFromTool() {
-    KOVDoc* document = GetSafeActiveDocument();
+    KOVDoc* document = m_services.ActiveDocument();
     if (!document) {
         return;
     }
@@ -52,7 +52,7 @@ void ToolPage::OnHelp() {
     if (Definition().target != TargetKind::Drawing) {
         return;
     }
-    if (KOVDoc* document = GetSafeActiveDocument()) {
+    if (KOVDoc* document = m_services.ActiveDocument()) {
         document->ShowHelpTopic(102 + Definition().type);
     }
 }

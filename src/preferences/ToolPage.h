@@ -4,6 +4,8 @@
 
 namespace prefs {
 
+class DocumentPageServices;
+
 // A settings page of a drawing tool: it shows and edits one drawing of the
 // active chart (DrawingToolStore::FindForPage), the same drawing for the
 // load and every edit.
@@ -11,7 +13,7 @@ class ToolPage : public PreferencePage {
 public:
     static constexpr int kHelpButton = 1210;
 
-    ToolPage(const PageDefinition& definition, PageServices& services, PageHooks* hooks = nullptr,
+    ToolPage(const PageDefinition& definition, DocumentPageServices& services, PageHooks* hooks = nullptr,
              QWidget* parent = nullptr);
 
     void LoadFromTool();
@@ -22,6 +24,12 @@ protected:
     bool OnInitDialog() override;
     // The tool's help topic.
     void OnHelp();
+
+    // The services the page was made with: its document, trading interface and user.
+    DocumentPageServices& Services() const { return m_services; }
+
+private:
+    DocumentPageServices& m_services;
 };
 
 // The tool pages built on the engine.

@@ -56,13 +56,13 @@ std::string NormalisedLevelList(std::string_view typed);
 // The calculators' pages: quantity and typed prices as the back-end writes
 // them; their units captioned by the market traded.
 extern const PageDefinition kRiskToolPage;
-std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services);
+std::unique_ptr<PrefsPage> MakeRiskToolPage(DocumentPageServices& services);
 extern const PageDefinition kDollarToolPage;
-std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services);
+std::unique_ptr<PrefsPage> MakeDollarToolPage(DocumentPageServices& services);
 
 // The 1-2-3 pattern's page carries its four user level lists too.
 extern const PageDefinition kPatternToolPage;
-std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services);
+std::unique_ptr<PrefsPage> MakePatternToolPage(DocumentPageServices& services);
 
 // The flag page shows the flags folder's pictures (FlagToolPage.h).
 extern const PageDefinition kFlagToolPage;

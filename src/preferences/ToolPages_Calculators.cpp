@@ -2,14 +2,13 @@
 #include <cctype>
 #include <cmath>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool_Line.h"
 #include "platform/StrFormat.h"
+#include "preferences/DocumentPageServices.h"
+#include "preferences/DrawingToolStore.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/Conn.h"
 #include "trading/TradingApi.h"
 #include "ui/PickerControls.h"
@@ -113,13 +112,10 @@ DrawingTool_Line* CalculatorOf(PageStore& store) {
     return calculator ? dynamic_cast<DrawingTool_Line*>(tool) : nullptr;
 }
 
-std::shared_ptr<CChart> ChartOf(const PageSequence& sequence) {
-    KOVDoc* document = GetSafeActiveDocument();
-    const std::optional<PageTarget>& target = sequence.Target();
-    if (!document || !target || target->chartId > static_cast<std::uint32_t>(INT32_MAX)) {
-        return nullptr;
-    }
-    return document->GetChart(static_cast<int>(target->chartId));
+// The chart of an opened target; null for any other store.
+std::shared_ptr<CChart> ChartOf(PageStore& store) {
+    auto* tools = dynamic_cast<DrawingToolStore*>(&store);
+    return tools ? tools->Chart() : nullptr;
 }
 
 bool HasDigit(std::string_view text) {
@@ -141,8 +137,9 @@ public:
         // Shown only: the loading page takes no notification of these.
         ControlSurface& surface = sequence.Surface();
         surface.SetText(kQuantity, std::to_string(calculator->Settings().option1));
-        const std::shared_ptr<CChart> chart = ChartOf(sequence);
-        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        // Prices as the chart's trading interface writes them for its symbol.
+        const std::shared_ptr<CChart> chart = ChartOf(store);
+        const std::shared_ptr<TRAPI::TradingApi> api = chart ? chart->TradingInterface() : nullptr;
         for (int id = kFirstPrice; id < kFirstPrice + m_points; ++id) {
             const double price = calculator->GetLevelPrices()[static_cast<std::size_t>(id - kFirstPrice)];
             std::string text;
@@ -192,16 +189,18 @@ private:
     // with no digit is no price and changes nothing.
     static void TypePrice(PageSequence& sequence, int point) {
         const std::string text = sequence.Surface().GetText(kFirstPrice + point - 1);
-        const std::shared_ptr<CChart> chart = ChartOf(sequence);
-        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
-        if (!HasDigit(text) || !chart || !api) {
+        if (!HasDigit(text)) {
+            return;
+        }
+        std::unique_ptr<PageStore> store = sequence.OpenTarget();
+        DrawingTool_Line* calculator = store ? CalculatorOf(*store) : nullptr;
+        const std::shared_ptr<CChart> chart = calculator ? ChartOf(*store) : nullptr;
+        const std::shared_ptr<TRAPI::TradingApi> api = chart ? chart->TradingInterface() : nullptr;
+        if (!api) {
             return;
         }
         const double price = api->ParsePrice(text, chart->GetSymbol());
-        std::unique_ptr<PageStore> store = sequence.OpenTarget();
-        DrawingTool_Line* calculator = store ? CalculatorOf(*store) : nullptr;
-        if (calculator && std::isfinite(price) &&
-            calculator->TypePointPrice(point, price, api->GetServerTime())) {
+        if (std::isfinite(price) && calculator->TypePointPrice(point, price, api->GetServerTime())) {
             sequence.FollowUp(*store, kRedraw);
         }
     }
@@ -211,12 +210,12 @@ private:
 // money only for stocks, pips for forex, points for futures.
 class RiskToolPage final : public ToolPage {
 public:
-    explicit RiskToolPage(PageServices& services) : ToolPage(kRiskToolPage, services) {}
+    explicit RiskToolPage(DocumentPageServices& services) : ToolPage(kRiskToolPage, services) {}
 
 protected:
     bool OnInitDialog() override {
         ToolPage::OnInitDialog();
-        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        const std::shared_ptr<TRAPI::TradingApi> api = Services().TradingInterface();
         const foundation::DistanceUnit unit =
             api ? api->Traits().distanceUnit : foundation::DistanceUnit::kPip;
         if (unit == foundation::DistanceUnit::kNone) {
@@ -331,12 +330,12 @@ constexpr Binding kDollarBindings[] = {
 // editions count money and percent only.
 class DollarToolPage final : public ToolPage {
 public:
-    explicit DollarToolPage(PageServices& services) : ToolPage(kDollarToolPage, services) {}
+    explicit DollarToolPage(DocumentPageServices& services) : ToolPage(kDollarToolPage, services) {}
 
 protected:
     bool OnInitDialog() override {
         ToolPage::OnInitDialog();
-        const std::shared_ptr<TRAPI::TradingApi> api = TRAPI::ApplicationTradingApi();
+        const std::shared_ptr<TRAPI::TradingApi> api = Services().TradingInterface();
         // The broker's points where it counts them, else the market's pips.
         const bool points = api && api->Traits().brokerUnit == foundation::DistanceUnit::kPoint;
         const bool pips = !api || api->Traits().distanceUnit == foundation::DistanceUnit::kPip;
@@ -369,7 +368,7 @@ const PageDefinition kRiskToolPage{&kRiskTemplate,
                                    {},
                                    &riskHooks};
 
-std::unique_ptr<PrefsPage> MakeRiskToolPage(PageServices& services) {
+std::unique_ptr<PrefsPage> MakeRiskToolPage(DocumentPageServices& services) {
     return std::make_unique<RiskToolPage>(services);
 }
 
@@ -390,7 +389,7 @@ const PageDefinition kDollarToolPage{&kDollarTemplate,
                                      {},
                                      &dollarHooks};
 
-std::unique_ptr<PrefsPage> MakeDollarToolPage(PageServices& services) {
+std::unique_ptr<PrefsPage> MakeDollarToolPage(DocumentPageServices& services) {
     return std::make_unique<DollarToolPage>(services);
 }
 

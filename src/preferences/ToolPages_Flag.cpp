@@ -17,11 +17,10 @@
 #include "platform/gui/CustomControls.h"
 #include "platform/gui/MenuTemplate.h"
 #include "platform/gui/Resources.h"
+#include "preferences/DocumentPageServices.h"
 #include "preferences/FlagToolPage.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 
 namespace prefs {
 
@@ -75,7 +74,7 @@ DrawingTool_Rectangle* FlagOf(PageStore& store) {
 
 }  // namespace
 
-FlagToolPage::FlagToolPage(PageServices& services) : ToolPage(kFlagToolPage, services), m_services(services) {
+FlagToolPage::FlagToolPage(DocumentPageServices& services) : ToolPage(kFlagToolPage, services) {
     plat::CustomControls::Register(
         std::string(kPictureListControl),
         [](const plat::DialogItem&, QWidget& parent) { return std::make_unique<PictureList>(&parent); });
@@ -145,8 +144,8 @@ void FlagToolPage::ApplyToAllCharts() {
     if (!source) {
         return;
     }
-    for (const PageTarget& target : m_services.OtherTargets(TargetKind::Drawing, *Sequence().Target())) {
-        std::unique_ptr<PageStore> other = m_services.Open(TargetKind::Drawing, target);
+    for (const PageTarget& target : Services().OtherTargets(TargetKind::Drawing, *Sequence().Target())) {
+        std::unique_ptr<PageStore> other = Services().Open(TargetKind::Drawing, target);
         if (DrawingTool_Rectangle* flag = other ? FlagOf(*other) : nullptr) {
             flag->SetPicturePath(source->GetPicturePath());
             flag->LoadPicture();
@@ -185,7 +184,7 @@ void FlagToolPage::ImportImage() {
         return;  // already the folder's own
     }
     if (std::filesystem::exists(destination, error)) {
-        const int answer = m_services.Prompter().MessageBox(
+        const int answer = Services().Prompter().MessageBox(
             "The flags folder already holds \"" + name + "\".\nDo you wish to replace it?\n",
             std::string(kImportCaption), MB_YESNO | MB_ICONQUESTION);
         if (answer != IDYES) {
@@ -207,14 +206,14 @@ void FlagToolPage::ImportImage() {
 
 // The list's "Delete": the selected flag file removed from the folder.
 void FlagToolPage::DeleteSelectedFlag() {
-    if (!GetSafeActiveDocument()) {
+    if (!Services().ActiveDocument()) {
         return;
     }
     const std::string selected = List().GetSelectedFileName();
     if (selected.empty()) {
         return;
     }
-    const int answer = m_services.Prompter().MessageBox(
+    const int answer = Services().Prompter().MessageBox(
         "Warning! This will delete this flag file form the directory.\nDo you wish to continue?\n",
         std::string(kDeleteCaption), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer != IDYES) {
@@ -295,7 +294,7 @@ PictureList& FlagToolPage::List() const {
 }
 
 void FlagToolPage::Report(const std::string& text, std::string_view caption) {
-    m_services.Prompter().MessageBox(text, std::string(caption), MB_OK | MB_ICONEXCLAMATION);
+    Services().Prompter().MessageBox(text, std::string(caption), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The folder's pictures again, the current path's selected. A metafile
@@ -370,7 +369,7 @@ void FlagToolPage::OnListClick() {
 }
 
 void FlagToolPage::OnListRightClick(plat::Notification& notification) {
-    if (!GetSafeActiveDocument()) {
+    if (!Services().ActiveDocument()) {
         return;
     }
     const std::unique_ptr<QMenu> menus = plat::Resources::LoadMenu(kContextMenus);

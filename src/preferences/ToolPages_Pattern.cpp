@@ -5,6 +5,7 @@
 #include <array>
 
 #include "chart/tools/DrawingTool_MultiLine.h"
+#include "preferences/DocumentPageServices.h"
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
@@ -240,8 +241,7 @@ private:
 // Apply To All carries the level lists besides the table's copy list.
 class PatternToolPage final : public ToolPage {
 public:
-    explicit PatternToolPage(PageServices& services)
-        : ToolPage(kPatternToolPage, services), m_services(services) {}
+    explicit PatternToolPage(DocumentPageServices& services) : ToolPage(kPatternToolPage, services) {}
 
     void ApplyToAllCharts() override {
         std::unique_ptr<PageStore> store = Sequence().OpenTarget();
@@ -249,8 +249,8 @@ public:
         if (!source) {
             return;
         }
-        for (const PageTarget& target : m_services.OtherTargets(TargetKind::Drawing, *Sequence().Target())) {
-            std::unique_ptr<PageStore> other = m_services.Open(TargetKind::Drawing, target);
+        for (const PageTarget& target : Services().OtherTargets(TargetKind::Drawing, *Sequence().Target())) {
+            std::unique_ptr<PageStore> other = Services().Open(TargetKind::Drawing, target);
             if (DrawingTool_MultiLine* pattern = other ? PatternOf(*other) : nullptr) {
                 for (int list = 0; list < DrawingTool_MultiLine::kLevelLists; ++list) {
                     pattern->SetUserLevels(list, source->GetUserLevels(list));
@@ -259,9 +259,6 @@ public:
         }
         Sequence().ApplyToAllCharts();
     }
-
-private:
-    PageServices& m_services;
 };
 
 PatternHooks patternHooks;
@@ -285,7 +282,7 @@ const PageDefinition kPatternToolPage{&kPatternTemplate,
                                       {},
                                       &patternHooks};
 
-std::unique_ptr<PrefsPage> MakePatternToolPage(PageServices& services) {
+std::unique_ptr<PrefsPage> MakePatternToolPage(DocumentPageServices& services) {
     return std::make_unique<PatternToolPage>(services);
 }
 

@@ -1,7 +1,5 @@
 #include <array>
 
-#include "workspace/DocumentFrame.h"
-#include "workspace/KOVDoc.h"
 #include "chart/CChart.h"
 #include "chart/ChartPreferences.h"
 #include "platform/gui/ComboBoxControl.h"
@@ -9,6 +7,7 @@
 #include "preferences/ToolPage.h"
 #include "preferences/ToolPageDefinitions.h"
 #include "ui/PickerControls.h"
+#include "workspace/KOVDoc.h"
 
 namespace prefs {
 
@@ -262,7 +261,7 @@ public:
     void LoadPage(int /*argument*/) override { LoadFromChart(); }
 
     void LoadFromChart() {
-        KOVDoc* document = GetSafeActiveDocument();
+        KOVDoc* document = Services().ActiveDocument();
         if (!document || document->GetActiveChartId() < 0 || !document->GetActiveChart()) {
             Sequence().Load(std::nullopt);
             return;

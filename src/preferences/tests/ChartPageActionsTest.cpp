@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "marketdata/DrawnData.h"
 #include "preferences/ChartPageActions.h"
 #include "preferences/HeikinAshiSwitch.h"
 #include "preferences/tests/ChartPageFixture.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace chart_page {
 namespace {
@@ -237,10 +237,10 @@ TEST_F(HeikinAshiRestoreTest, ARestoreThatKeepsTheBarsAsksNothing) {
 
 TEST_F(HeikinAshiRestoreTest, TheBoxAsksTooAndNoChangesNothing) {
     Prompter().Answer(IDNO);
-    EXPECT_FALSE(SetHeikinAshi(*m_chart, false));
+    EXPECT_FALSE(SetHeikinAshi(m_session, *m_chart, false));
     EXPECT_TRUE(m_chart->GetPreferences().BOOL_CHART_HEIKIN_ASHI[kDaily]);
     Prompter().Answer(IDYES);
-    EXPECT_TRUE(SetHeikinAshi(*m_chart, false));
+    EXPECT_TRUE(SetHeikinAshi(m_session, *m_chart, false));
     EXPECT_FALSE(m_chart->GetPreferences().BOOL_CHART_HEIKIN_ASHI[kDaily]);
     EXPECT_EQ(m_frame.refreshes, std::vector<int>{1});
 }

@@ -364,6 +364,10 @@ TEST_F(HeikinAshiBoxTest, YesEndsAutoTradingAndSwitchesTheBars) {
     Click(1832, BST_CHECKED);
     EXPECT_TRUE(P().BOOL_CHART_HEIKIN_ASHI[kDaily]);
     EXPECT_FALSE(m_series->IsAutoTraded());
+    // The session's trading interface closes the run in the trading log.
+    const std::vector<std::string> log = m_api->GetTradingLogLines("EURUSD");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("End Autopilot - EURUSD"), std::string::npos) << log.back();
     EXPECT_TRUE(m_chart->GetChartData()->IsHeikinAshi());
     EXPECT_EQ(m_frame.refreshes, std::vector<int>{1});
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartMouseInput.h"
 #include "chart/IndicatorPane.h"
@@ -234,6 +235,30 @@ TEST_F(ControlTabPrefsTest, AnOverlayPageKeepsNoClosedChartAlive) {
     page.Item<QLineEdit>(1221).setText("30");
     tab.OnApplyToAllCharts();
     tab.OnFactoryDefault();
+}
+
+// A Yes to an overlay page's Auto Pilot question switches the auto-trading
+// of the series off through the session's trading interface, which closes
+// the run in the trading log.
+TEST_F(ControlTabPrefsTest, AYesToAnOverlaysAutoPilotQuestionEndsTheRunInTheTradingLog) {
+    struct BoundEngines {
+        marketdata::AutoPilotEngineFactory previous;
+        ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
+    } engines{autopilot::BindAutoPilotEngine(m_api)};
+    ControlTabPrefs& tab = Make();
+    const std::shared_ptr<CChart> chart = Open("EURUSD");
+    ASSERT_TRUE(chart);
+    TRAPI::DrawnData& series = *chart->GetChartData();
+    dynamic_cast<autopilot::Auto_Pilot_System&>(*series.GetAutoPilot()).Strategy().system = 4;  // PSAR
+    series.SetAutoTradedFlag(true);
+    tab.ShowOverlayPage(32);
+    m_services.Prompter().Answer(IDYES);
+    tab.OnFactoryDefault();
+    ASSERT_EQ(m_services.Prompter().Prompts().size(), 1u);
+    EXPECT_FALSE(series.IsAutoTraded());
+    const std::vector<std::string> log = m_api->GetTradingLogLines("EURUSD");
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find("End Autopilot - EURUSD"), std::string::npos) << log.back();
 }
 
 // Each built overlay page shows for its code under its title, with button

@@ -130,7 +130,7 @@ TEST_F(IndicatorPagesHostTest, LevelsBesideUpDownsShowAsStored) {
         ASSERT_NE(page, nullptr);
         Series().IndicatorDouble(ChartId(), type, m_pane, 0, false, 100, 450.0);
         Series().IndicatorDouble(ChartId(), type, m_pane, 0, false, 101, 25.75);
-        page->LoadFromIndicator(m_chart->GetPane(m_pane)->GetIndicator(0));
+        page->LoadFromIndicator(ChartId(), m_chart->GetPane(m_pane)->GetIndicator(0));
         EXPECT_EQ(page->GetDlgItemText(1043), "450.00") << type;
         EXPECT_EQ(page->GetDlgItemText(1044), "25.75") << type;
         EXPECT_DOUBLE_EQ(Series().IndicatorDouble(ChartId(), type, m_pane, 0, true, 100, 0.0), 450.0);
@@ -169,7 +169,7 @@ TEST_F(IndicatorPagesHostTest, SeasonalsYearsOutsideTheListSelectNothing) {
     ASSERT_NE(page, nullptr);
     Series().IndicatorInt(ChartId(), 26, m_pane, 0, false, 0, 25);
     Series().IndicatorInt(ChartId(), 26, m_pane, 0, false, 1, 3);
-    page->LoadFromIndicator(m_chart->GetPane(m_pane)->GetIndicator(0));
+    page->LoadFromIndicator(ChartId(), m_chart->GetPane(m_pane)->GetIndicator(0));
     EXPECT_EQ(page->Item<QComboBox>(1661).currentIndex(), -1);
     EXPECT_EQ(page->Item<QComboBox>(1662).currentText(), "3");
     EXPECT_EQ(Series().IndicatorInt(ChartId(), 26, m_pane, 0, true, 0, 0), 25) << "the load writes nothing";

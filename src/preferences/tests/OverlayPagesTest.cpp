@@ -30,7 +30,7 @@ PageTarget Key(std::uint32_t chart, int code) {
 // One overlay page on the fakes, with the hooks the Overlays page gives it.
 struct Page {
     Page(const PageDefinition& definition, std::uint32_t chart = 7)
-        : hooks(prefs::MakeOverlayPageHooks(definition.type, world)),
+        : hooks(prefs::MakeOverlayHooksOnServices(definition.type, world)),
           sequence(definition, surface, world, hooks.get()),
           key(Key(chart, definition.type)) {
         surface.Attach(&sequence);
