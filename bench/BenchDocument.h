@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "workspace/DocumentChartBindings.h"
-#include "workspace/KOVDoc.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "bench/BenchFrame.h"
 #include "bench/BenchHome.h"
@@ -19,8 +17,9 @@
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SeriesOwner.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
 
 namespace bench {
 
@@ -48,11 +47,9 @@ public:
     explicit BenchDocument(int bars, double firstDate = 2000.0) {
         m_folder = MakeBenchHome();
         m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
-        m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
         m_previousOwner = marketdata::BindSeriesOwner(m_api);
         m_previousFactory = indicators::BindIndicatorFactory();
         m_previousEngine = autopilot::BindAutoPilotEngine(m_api);
-        m_previousFrame = BindDocumentFrame(&m_frame);
         SetEdition(foundation::kEditionForex);
 
         m_session = Session{m_api, &m_frame};
@@ -74,11 +71,9 @@ public:
         m_chart.reset();
         m_bindings.reset();
         m_document.reset();
-        BindDocumentFrame(m_previousFrame);
         marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));
         marketdata::SetIndicatorFactory(std::move(m_previousFactory));
         marketdata::BindSeriesOwner(m_previousOwner);
-        TRAPI::BindApplicationTradingApi(m_previousApi);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -105,12 +100,10 @@ public:
 private:
     std::filesystem::path m_folder;
     std::shared_ptr<trading_testing::FakeBackEnd> m_api;
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
     marketdata::AutoPilotEngineFactory m_previousEngine;
     BenchFrame m_frame;
-    DocumentFrame* m_previousFrame = nullptr;
     Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_bindings;

@@ -23,15 +23,13 @@
 #include <system_error>
 #include <vector>
 
-#include "workspace/DocumentChartBindings.h"
-#include "workspace/KOVDoc.h"
 #include "bench/BenchFrame.h"
 #include "bench/BenchHome.h"
 #include "chart/CChart.h"
 #include "chart/IndicatorPane.h"
+#include "foundation/Edition.h"
 #include "gl/DisplayList.h"
 #include "gl/RenderContext.h"
-#include "foundation/Edition.h"
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/BaseData.h"
 #include "marketdata/CotRecord.h"
@@ -44,8 +42,9 @@
 #include "render/ChartRendererGDI.h"
 #include "render/ChartRendererGL.h"
 #include "render/ZigZagTurns.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/tests/FakeBackEnd.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -64,10 +63,8 @@ public:
         services.textMetrics = &m_metrics;
         m_previousServices = plat::Services::Bind(services);
         m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
-        m_previousApi = TRAPI::BindApplicationTradingApi(m_api);
         m_previousOwner = marketdata::BindSeriesOwner(m_api);
         m_previousFactory = indicators::BindIndicatorFactory();
-        m_previousFrame = BindDocumentFrame(&m_frame);
         SetEdition(foundation::kEditionForex);
         m_session = Session{m_api, &m_frame};
         m_document = std::make_unique<KOVDoc>(m_session);
@@ -102,10 +99,8 @@ public:
         chart.reset();
         m_bindings.reset();
         m_document.reset();
-        BindDocumentFrame(m_previousFrame);
         marketdata::SetIndicatorFactory(std::move(m_previousFactory));
         marketdata::BindSeriesOwner(std::move(m_previousOwner));
-        TRAPI::BindApplicationTradingApi(m_previousApi);
         plat::Services::Bind(m_previousServices);
         // The settings store may still be writing: what it leaves stays.
         std::error_code ignored;
@@ -157,7 +152,7 @@ public:
             }
             ++placed;
         }
-        if (const auto set = TRAPI::ApplicationTradingApi()->FindSymbolData(chart.GetSymbol(), true)) {
+        if (const auto set = m_api->FindSymbolData(chart.GetSymbol(), true)) {
             const plat::OleDate first(2010, 1, 5);
             for (int week = 0; week < kBars / 7; ++week) {
                 const plat::OleDate day(first.Raw() + week * 7);
@@ -228,11 +223,9 @@ private:
     plat::QtTextMetrics m_metrics;
     plat::ServiceSet m_previousServices;
     std::shared_ptr<trading_testing::FakeBackEnd> m_api;
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
     bench::BenchFrame m_frame;
-    DocumentFrame* m_previousFrame = nullptr;
     Session m_session;
     std::unique_ptr<KOVDoc> m_document;
     std::unique_ptr<DocumentChartBindings> m_bindings;

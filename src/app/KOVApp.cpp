@@ -15,28 +15,19 @@
 #include "app/AppResources.h"
 #include "app/AppSettings.h"
 #include "app/DLG_EULA.h"
-#include "workspace/DailyHistorySource.h"
 #include "app/DesktopIntegration.h"
 #include "app/LocalOrderQuestions.h"
 #include "app/MainFrame.h"
 #include "app/ProxyDefaults.h"
 #include "app/SplashScreen.h"
-#include "dialogs/StatementRequest.h"
-#include "workspace/DocumentChartBindings.h"
-#include "workspace/KOVDoc.h"
 #include "app/login/Forex_Login.h"
 #include "app/login/Futures_Login.h"
 #include "app/login/Login.h"
 #include "app/login/LoginTexts.h"
-#include "updates/gui/AboutBox.h"
-#include "updates/FlagPackage.h"
-#include "updates/PipSpreads.h"
-#include "updates/gui/RuntimeDownloadDialog.h"
-#include "updates/gui/UpdateDlg.h"
-#include "updates/UpdateOffer.h"
 #include "autopilot/Auto_Pilot_System.h"
 #include "chart/CChart.h"
 #include "chart/ChartOrderDialogs.h"
+#include "dialogs/StatementRequest.h"
 #include "foundation/CurrentBackEnd.h"
 #include "foundation/DebugTrace.h"
 #include "foundation/Edition.h"
@@ -53,7 +44,6 @@
 #include "platform/Services.h"
 #include "platform/SpecialFolders.h"
 #include "platform/gui/MenuTemplate.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/ProgramUpdateOffer.h"
 #include "trading/TradingApi.h"
 #include "trading/backends/drv/DRVLibrary.h"
@@ -61,6 +51,15 @@
 #include "trading/backends/plyx/apiPLYX.h"
 #include "trading/backends/simulator/Simulator.h"
 #include "ui/HowToBrowser.h"
+#include "updates/FlagPackage.h"
+#include "updates/PipSpreads.h"
+#include "updates/UpdateOffer.h"
+#include "updates/gui/AboutBox.h"
+#include "updates/gui/RuntimeDownloadDialog.h"
+#include "updates/gui/UpdateDlg.h"
+#include "workspace/DailyHistorySource.h"
+#include "workspace/DocumentChartBindings.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -163,7 +162,6 @@ KOVApp::~KOVApp() {
         marketdata::SetAutoPilotEngineFactory({});
         foundation::BindSettingsPrefixSource({});
         marketdata::BindSeriesOwner(nullptr);
-        TRAPI::BindApplicationTradingApi(nullptr);
         m_session.api.reset();
         m_api->StopBackgroundWork();
         m_api.reset();
@@ -395,7 +393,6 @@ bool KOVApp::ChooseEditionAndLogIn() {
 
 void KOVApp::BindLoginServices() {
     m_session.api = m_api;
-    TRAPI::BindApplicationTradingApi(m_api);
     marketdata::BindSeriesOwner(m_api);
     const std::weak_ptr<TRAPI::TradingApi> api = m_api;
     foundation::BindSettingsPrefixSource([api] {

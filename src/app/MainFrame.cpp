@@ -140,16 +140,12 @@ MainFrame::MainFrame(KOVApp& app, plat::Dispatcher& gui, const plat::Registry& r
         setGeometry(app::InitialFramePlace(screen->availableGeometry()));
     }
     m_app.GetSession().frame = this;
-    BindDocumentFrame(this);
     // A question's Help button opens its page of the manual.
     SetMessageBoxHelpHandler([this](int helpId) { OnHelpPage(helpId); });
 }
 
 MainFrame::~MainFrame() {
     SetMessageBoxHelpHandler(nullptr);
-    if (CurrentDocumentFrame() == this) {
-        BindDocumentFrame(nullptr);
-    }
     if (m_app.GetSession().frame == this) {
         m_app.GetSession().frame = nullptr;
     }

@@ -2,32 +2,9 @@
 
 #include "foundation/DebugTrace.h"
 
-namespace {
-
-// Bound and read on the GUI thread only.
-DocumentFrame* gFrame = nullptr;
-
-}  // namespace
-
-DocumentFrame* BindDocumentFrame(DocumentFrame* frame) {
-    DocumentFrame* previous = gFrame;
-    gFrame = frame;
-    return previous;
-}
-
-DocumentFrame* CurrentDocumentFrame() {
-    return gFrame;
-}
-
-KOVDoc* GetSafeActiveDocument() {
-    if (!gFrame) {
-        DebugTrace("GetSafeActiveDocument - Fatal: GetMainWnd() failed.\n");
-    }
-    return ActiveDocumentOf(gFrame);
-}
-
-KOVDoc* ActiveDocumentOf(DocumentFrame* frame) {
+KOVDoc* GetSafeActiveDocument(DocumentFrame* frame) {
     if (!frame) {
+        DebugTrace("GetSafeActiveDocument - Fatal: GetMainWnd() failed.\n");
         return nullptr;
     }
     try {

@@ -57,16 +57,6 @@ public:
     virtual void AddToRecentFileList(const std::filesystem::path& file) = 0;
 };
 
-// Replaces the bound frame (null unbinds) and answers the previous one.
-DocumentFrame* BindDocumentFrame(DocumentFrame* frame);
-
-// The bound frame; null before the main window exists and while it goes.
-DocumentFrame* CurrentDocumentFrame();
-
-// The document that the frame shows, or null without a frame and whenever
-// it has no document. Never throws.
-KOVDoc* ActiveDocumentOf(DocumentFrame* frame);
-
-// The document that the main window shows, or null before the main frame
-// exists, while it goes and whenever it has no document. Never throws.
-KOVDoc* GetSafeActiveDocument();
+// The document that the main frame shows, or null before the frame exists,
+// while it goes (frame null) and whenever it has no document. Never throws.
+KOVDoc* GetSafeActiveDocument(DocumentFrame* frame);

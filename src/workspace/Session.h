@@ -22,5 +22,5 @@ struct Session {
     // The trading interface; null before the login and after the release.
     std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return api.lock(); }
     // The document the main frame shows; null without a frame or a document.
-    KOVDoc* ActiveDocument() const { return ActiveDocumentOf(frame); }
+    KOVDoc* ActiveDocument() const { return GetSafeActiveDocument(frame); }
 };

@@ -14,7 +14,7 @@ class QWidget;
 // The program's login: the edition's dialog, or the simulator without one.
 // Both run on the GUI thread, before the main window exists, and hand back
 // the trading interface the program keeps for the run (the caller binds it
-// with TRAPI::BindApplicationTradingApi and gives it its main window).
+// in its session and gives it its main window).
 
 // Runs the login dialog of the edition (foundation::kEditionFutures,
 // kEditionForex or kEditionStocks) modally, with the data service where the

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/SupportDialogs.h"
-#include "workspace/KOVDoc.h"
 #include "app/tests/ProgramFixture.h"
 #include "apwindows/AccountDlgBar.h"
 #include "apwindows/AccountFrame.h"
@@ -44,9 +43,9 @@
 #include "platform/gui/tests/ModalDriver.h"
 #include "render/ChartRendererGDI.h"
 #include "testing/WidgetPicture.h"
-#include "trading/ApplicationTradingApi.h"
 #include "trading/TradingApi.h"
 #include "ui/tests/UserActs.h"
+#include "workspace/KOVDoc.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ protected:
     std::vector<plat::RecordedCall> DrawnTexts(const CChart& chart) {
         plat::RecordingCanvas canvas;
         ChartRendererGDI renderer(canvas, RECT{0, 0, 1000, 700}, *m_app->GetDocument(), chart.GetChartId(),
-                                  TRAPI::ApplicationTradingApi(), true);
+                                  m_app->GetSession().TradingInterface(), true);
         renderer.Draw(true, -1, -1);
         return canvas.CallsOf(plat::RecordedCall::Kind::TextOut);
     }

@@ -19,7 +19,6 @@
 #include "gl/tests/OsMesaContext.h"
 #include "render/ChartRendererGL.h"
 #include "render/PriceMarkerPlaces.h"
-#include "trading/ApplicationTradingApi.h"
 #include "updates/PipSpreads.h"
 #include "updates/UpdateSettings.h"
 #include "workspace/KOVDoc.h"
@@ -39,14 +38,14 @@ protected:
         m_context.ClearToBlack();
         {
             ChartRendererGL renderer(m_context, kTile, *m_app->GetDocument(), chart.GetChartId(),
-                                     TRAPI::ApplicationTradingApi(), true);
+                                     m_app->GetSession().TradingInterface(), true);
             renderer.Draw(true, -1, -1);
         }
         GL::DrawContext dc;
         dc.Attach(&m_context);
         dc.SelectFont(chart.GetPreferences().FONT_RULER_FG);
-        return render::LayOutPriceMarkers(chart, *m_app->GetDocument(), TRAPI::ApplicationTradingApi().get(),
-                                          -1, -1, true,
+        return render::LayOutPriceMarkers(chart, *m_app->GetDocument(),
+                                          m_app->GetSession().TradingInterface().get(), -1, -1, true,
                                           [&dc](std::string_view text) { return dc.GetTextExtent(text); });
     }
 

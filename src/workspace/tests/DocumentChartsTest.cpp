@@ -3,27 +3,27 @@
 #include <functional>
 #include <vector>
 
+#include "chart/CChart.h"
+#include "chart/ChartDocument.h"
 #include "foundation/UpdateHints.h"
+#include "indicators/IndicatorChart.h"
+#include "trading/OrderCharts.h"
 #include "workspace/DocumentChartBindings.h"
 #include "workspace/KOVDoc.h"
 #include "workspace/tests/DocumentTestSupport.h"
-#include "chart/CChart.h"
-#include "chart/ChartDocument.h"
-#include "indicators/IndicatorChart.h"
-#include "trading/OrderCharts.h"
 
 namespace document_test {
 namespace {
 
 using DocumentChartsTest = DocumentFixture;
 
-TEST_F(DocumentChartsTest, SafeActiveDocumentIsTheFramesDocument) {
-    EXPECT_EQ(GetSafeActiveDocument(), m_document.get());
+TEST_F(DocumentChartsTest, TheSessionsActiveDocumentIsTheFramesDocument) {
+    EXPECT_EQ(m_session.ActiveDocument(), m_document.get());
+    m_session.frame = nullptr;
+    EXPECT_EQ(m_session.ActiveDocument(), nullptr);  // before the main frame exists
+    m_session.frame = &m_frame;
     m_frame.document = nullptr;
-    EXPECT_EQ(GetSafeActiveDocument(), nullptr);
-    BindDocumentFrame(nullptr);
-    EXPECT_EQ(GetSafeActiveDocument(), nullptr);  // before the main frame exists
-    BindDocumentFrame(&m_frame);
+    EXPECT_EQ(m_session.ActiveDocument(), nullptr);
 }
 
 TEST_F(DocumentChartsTest, SymbolIsOpenedInUpperCaseWithoutBackquotes) {

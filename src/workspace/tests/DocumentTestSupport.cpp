@@ -7,7 +7,6 @@
 #include "indicators/IndicatorFactory.h"
 #include "marketdata/DrawnData.h"
 #include "marketdata/SeriesOwner.h"
-#include "trading/ApplicationTradingApi.h"
 
 namespace document_test {
 
@@ -83,10 +82,8 @@ PriceRecord DailyBar(int day, double close) {
 
 DocumentFixture::DocumentFixture(int connType)
     : m_api(std::make_shared<DocumentBackEnd>(connType)),
-      m_previousApi(TRAPI::BindApplicationTradingApi(m_api)),
       m_previousOwner(marketdata::BindSeriesOwner(m_api)),
-      m_previousFactory(indicators::BindIndicatorFactory()),
-      m_previousFrame(BindDocumentFrame(&m_frame)) {
+      m_previousFactory(indicators::BindIndicatorFactory()) {
     SetEdition(foundation::kEditionForex);
     m_document = std::make_unique<KOVDoc>(m_session);
     m_frame.document = m_document.get();
@@ -100,10 +97,8 @@ DocumentFixture::~DocumentFixture() {
     m_document.reset();
     // No history job may still reach the bindings undone below.
     m_api->StopBackgroundWork();
-    BindDocumentFrame(m_previousFrame);
     marketdata::SetIndicatorFactory(std::move(m_previousFactory));
     marketdata::BindSeriesOwner(std::move(m_previousOwner));
-    TRAPI::BindApplicationTradingApi(m_previousApi);
 }
 
 std::shared_ptr<CChart> DocumentFixture::Open(const std::string& symbol, int mode) {

@@ -142,10 +142,8 @@ protected:
     RecordingView m_view;
 
 private:
-    std::shared_ptr<TRAPI::TradingApi> m_previousApi;
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
-    DocumentFrame* m_previousFrame = nullptr;
 };
 
 }  // namespace document_test
