@@ -49,7 +49,8 @@ public:
         m_api = std::make_shared<trading_testing::FakeBackEnd>(TRAPI::CreateConn(0x10001));
         m_previousOwner = marketdata::BindSeriesOwner(m_api);
         m_previousFactory = indicators::BindIndicatorFactory();
-        m_previousEngine = autopilot::BindAutoPilotEngine(m_api);
+        m_previousEngine = autopilot::BindAutoPilotEngine(
+            m_api, [this]() -> ChartDocument* { return m_document ? &m_document->ChartSide() : nullptr; });
         SetEdition(foundation::kEditionForex);
 
         m_session = Session{m_api, &m_frame};

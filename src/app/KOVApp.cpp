@@ -400,7 +400,10 @@ void KOVApp::BindLoginServices() {
         return held ? held->GetSettingsPrefix() : std::string();
     });
     indicators::BindIndicatorFactory();
-    autopilot::BindAutoPilotEngine(m_api);
+    // The engines back-test the charts of the program's document, read when
+    // a back-test runs (the GUI thread); the document comes after the login.
+    autopilot::BindAutoPilotEngine(
+        m_api, [this]() -> ChartDocument* { return m_document ? &m_document->ChartSide() : nullptr; });
     if (dynamic_cast<TRAPI::GVX::apiGVX*>(m_api.get())) {
         // The futures broker's fills sound, and its exit orders take the
         // quantity of the trade box.

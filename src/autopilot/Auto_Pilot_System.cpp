@@ -29,7 +29,8 @@ double TimeOfDay(const plat::OleDate& date) {
 
 }  // namespace
 
-Auto_Pilot_System::Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api) : m_api(std::move(api)) {
+Auto_Pilot_System::Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api, ChartsLookup charts)
+    : m_api(std::move(api)), m_charts(std::move(charts)) {
     const plat::OleDate now = plat::OleDate::Now();
     backTestStart = plat::OleDate(now.GetYear(), 1, 1);
     backTestEnd = now;
@@ -98,7 +99,7 @@ bool Auto_Pilot_System::LoadStrategy(const std::string& name) {
 }
 
 std::shared_ptr<CChart> Auto_Pilot_System::FindChart(int chartId) {
-    if (ChartDocument* document = ActiveChartDocument()) {
+    if (ChartDocument* document = m_charts ? m_charts() : nullptr) {
         std::shared_ptr<CChart> found;
         for (const std::shared_ptr<CChart>& chart : document->GetCharts()) {
             if (chart && chart->GetChartId() == chartId) {
@@ -202,8 +203,10 @@ Auto_Pilot_Result Auto_Pilot_System::GetResultRecord(int chartId, unsigned n) {
     return found != m_records.end() ? found->second : Auto_Pilot_Result{};
 }
 
-marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api) {
-    return marketdata::SetAutoPilotEngineFactory([api] { return std::make_unique<Auto_Pilot_System>(api); });
+marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api,
+                                                       ChartsLookup charts) {
+    return marketdata::SetAutoPilotEngineFactory(
+        [api, charts] { return std::make_unique<Auto_Pilot_System>(api, charts); });
 }
 
 }  // namespace autopilot

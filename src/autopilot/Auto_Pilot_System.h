@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -16,12 +17,18 @@
 #include "platform/OleDate.h"
 
 class CChart;
+class ChartDocument;
 
 namespace TRAPI {
 class TradingApi;
 }
 
 namespace autopilot {
+
+// Where an engine finds the charts it back-tests: the program's document,
+// asked at each back-test; null while there is none. The program hands it to
+// the engine factory; it is called on the GUI thread only, as back-tests run.
+using ChartsLookup = std::function<ChartDocument*()>;
 
 // The Auto Pilot engine of one data series: its strategy, the back-test
 // period, balance and fee, the places of the strategy's indicators, the
@@ -37,8 +44,9 @@ public:
     // runs from January 1 of this year to now (the first back-test moves the
     // start to the chart's first bar); balance and fee from the stored
     // account-analysis settings. The engine trades and back-tests through
-    // the session's trading interface, held weakly.
-    explicit Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api);
+    // the session's trading interface, held weakly, on the charts of the
+    // lookup's document.
+    Auto_Pilot_System(std::weak_ptr<TRAPI::TradingApi> api, ChartsLookup charts);
     ~Auto_Pilot_System() override;
 
     // --- marketdata::AutoPilotEngine
@@ -75,8 +83,9 @@ public:
     bool GetAutoRecalculate() const { return m_autoRecalculate.load(); }
 
     // --- Back-test and results.
-    // Runs the strategy over the bars of the chart of that id in the active
-    // document (the chart is kept for later runs and the description).
+    // Runs the strategy over the bars of the chart of that id in the
+    // lookup's document (the chart is kept for later runs and the
+    // description; without a document the kept chart runs).
     // Quick: the final balance only. Full: also the statistics, trade list
     // and result records, current until invalidated. 0.0 without a trading
     // interface or a chart.
@@ -114,6 +123,7 @@ private:
     std::shared_ptr<CChart> FindChart(int chartId);
 
     std::weak_ptr<TRAPI::TradingApi> m_api;
+    ChartsLookup m_charts;
     Auto_Pilot_Strategy m_strategy;
     IndicatorPlaces m_places;
     std::string m_strategyName;
@@ -131,8 +141,9 @@ private:
 };
 
 // Binds the engine factory of the data series: every series made from now
-// on carries an Auto_Pilot_System on that trading interface. Answers the
-// factory bound before.
-marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api);
+// on carries an Auto_Pilot_System on that trading interface and charts
+// lookup. Answers the factory bound before.
+marketdata::AutoPilotEngineFactory BindAutoPilotEngine(std::weak_ptr<TRAPI::TradingApi> api,
+                                                       ChartsLookup charts);
 
 }  // namespace autopilot

@@ -30,9 +30,8 @@ struct QuickOrderSettings {
 
 // What a chart asks of the workspace document that shows it. The document
 // sits above the chart model: it sets itself on each chart it holds
-// (CChart::SetDocument), and binds itself as the active document
-// (BindActiveChartDocument) for code that has no chart to ask.
-// GUI thread only.
+// (CChart::SetDocument); code with no chart to ask is handed the document by
+// the program. GUI thread only.
 class ChartDocument {
 public:
     virtual ~ChartDocument() = default;
@@ -85,9 +84,3 @@ public:
     // no keyboard of its own).
     virtual TextKeyState GetKeyState() const = 0;
 };
-
-// Replaces the active document (null: none) and answers the previous one.
-ChartDocument* BindActiveChartDocument(ChartDocument* document);
-
-// The active document; null when none is open.
-ChartDocument* ActiveChartDocument();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "workspace/WorkspaceChartDocument.h"
-#include "workspace/WorkspaceSettings.h"
 #include "chart/CChart.h"
 #include "chart/tools/DrawingTool.h"
 #include "trading/TradingApi.h"
+#include "workspace/WorkspaceChartDocument.h"
+#include "workspace/WorkspaceSettings.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ KOVDoc::KOVDoc(Session& session)
         m_playDate = api->GetServerTime();
     }
     m_chartSide = std::make_unique<WorkspaceChartDocument>(*this);
-    BindActiveChartDocument(m_chartSide.get());
 }
 
 KOVDoc::~KOVDoc() {
     DetachCharts();
-    if (ActiveChartDocument() == m_chartSide.get()) {
-        BindActiveChartDocument(nullptr);
-    }
+}
+
+ChartDocument& KOVDoc::ChartSide() {
+    return *m_chartSide;
 }
 
 void KOVDoc::AddView(DocumentView* view) {

@@ -11,16 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "workspace/ChartGrid.h"
-#include "workspace/DocumentFrame.h"
-#include "workspace/DocumentView.h"
-#include "workspace/Session.h"
 #include "chart/tools/ToolCommands.h"
 #include "platform/Message.h"
 #include "platform/OleDate.h"
 #include "platform/WinTypes.h"
+#include "workspace/ChartGrid.h"
+#include "workspace/DocumentFrame.h"
+#include "workspace/DocumentView.h"
+#include "workspace/Session.h"
 
 class CChart;
+class ChartDocument;
 class DrawingTool;
 struct LoadedWorkspace;
 
@@ -88,7 +89,6 @@ public:
     // The most symbols the futures broker streams at once.
     static constexpr int kStreamedSymbolLimit = 19;
 
-    // Binds itself as the charts' active document until it is destroyed.
     // The session outlives the document.
     explicit KOVDoc(Session& session);
     ~KOVDoc();
@@ -96,6 +96,9 @@ public:
     KOVDoc& operator=(const KOVDoc&) = delete;
 
     Session& GetSession() const { return m_session; }
+    // What the charts ask of the document, set on each chart it holds; the
+    // program hands it to the Auto Pilot engines, which find charts by id.
+    ChartDocument& ChartSide();
 
     // --- Views.
     void AddView(DocumentView* view);

@@ -33,7 +33,10 @@ PriceRecord SwingBar(double date, double mid) {
 
 }  // namespace
 
-ApFixture::ApFixture() : m_previousEngine(autopilot::BindAutoPilotEngine(m_backEnd)) {
+ApFixture::ApFixture()
+    : m_previousEngine(autopilot::BindAutoPilotEngine(m_backEnd, [this]() -> ChartDocument* {
+          return m_document ? &m_document->ChartSide() : nullptr;
+      })) {
     m_session.api = m_backEnd;
     m_backEnd->SetMainWindow(m_mainWindow.Handle());
     m_chartBindings = std::make_unique<DocumentChartBindings>(*m_document);

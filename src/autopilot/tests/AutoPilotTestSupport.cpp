@@ -44,11 +44,16 @@ autopilot::BackTestTerms MakeTerms(TRAPI::TradingApi* api, double pip) {
 }
 
 EngineFixture::EngineFixture(int connType)
-    : chart_test::ChartFixture(connType), m_previousEngine(autopilot::BindAutoPilotEngine(m_api)) {}
+    : chart_test::ChartFixture(connType),
+      m_previousEngine(autopilot::BindAutoPilotEngine(m_api, DocumentCharts())) {}
 
 EngineFixture::~EngineFixture() {
     m_document.charts.clear();
     marketdata::SetAutoPilotEngineFactory(std::move(m_previousEngine));
+}
+
+autopilot::ChartsLookup EngineFixture::DocumentCharts() {
+    return [this]() -> ChartDocument* { return &m_document; };
 }
 
 std::shared_ptr<CChart> EngineFixture::AddChart(const std::string& symbol, int mode) {

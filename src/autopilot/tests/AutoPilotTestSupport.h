@@ -31,12 +31,15 @@ autopilot::BackTestBars MakeBars(const std::vector<Ohlc>& prices, const std::vec
 // the whole history as the period.
 autopilot::BackTestTerms MakeTerms(TRAPI::TradingApi* api, double pip);
 
-// A chart test environment in which every series carries an engine, with
-// charts kept by the active document.
+// A chart test environment in which every series carries an engine, which
+// finds its charts in the fixture's document.
 class EngineFixture : public chart_test::ChartFixture {
 protected:
     explicit EngineFixture(int connType = chart_test::kForexConn);
     ~EngineFixture() override;
+
+    // The engines' lookup of the fixture's document.
+    autopilot::ChartsLookup DocumentCharts();
 
     // A chart of the symbol in the document, shown by the indicator lookup.
     std::shared_ptr<CChart> AddChart(const std::string& symbol = "EURUSD", int mode = CChart::kDailyMode);

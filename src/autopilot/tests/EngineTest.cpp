@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(EngineTest, ANewEngineHasTheFactoryStrategyAndNoCurrentResults) {
-    const Auto_Pilot_System engine(m_api);
+    const Auto_Pilot_System engine(m_api, DocumentCharts());
     EXPECT_EQ(engine.Strategy(), Auto_Pilot_Strategy{});
     EXPECT_EQ(engine.GetStrategyName(), "");
     EXPECT_EQ(engine.initialBalance, 10000.0) << "an account to trade with, not an exhausted one";
@@ -58,12 +58,12 @@ TEST_F(EngineTest, ANewEngineLoadsTheUsersDefaultStrategy) {
     const std::int32_t two = 2;
     WriteSetting("AP_STRATEGY_DEFAULT", &two, sizeof two, SettingType::Ints, -1);
     {
-        const Auto_Pilot_System missing(m_api);
+        const Auto_Pilot_System missing(m_api, DocumentCharts());
         EXPECT_EQ(missing.GetStrategyName(), "");
         EXPECT_EQ(missing.Strategy().quantity, 1);
     }
     WriteStringSetting("AP_STRATEGY_2", "Swing");
-    const Auto_Pilot_System engine(m_api);
+    const Auto_Pilot_System engine(m_api, DocumentCharts());
     EXPECT_EQ(engine.GetStrategyName(), "Swing");
     EXPECT_EQ(engine.Strategy().quantity, 6);
     EXPECT_EQ(engine.Strategy().system, 7);
@@ -106,7 +106,7 @@ TEST_F(EngineTest, ABackTestFinishingOnInvalidatedDataLeavesItsResultsStale) {
     // The engine back-tests through a back-end that invalidates its results
     // while the run reads them; the series lives in the chart's back-end.
     auto invalidating = std::make_shared<InvalidatingBackEnd>();
-    autopilot::BindAutoPilotEngine(invalidating);
+    autopilot::BindAutoPilotEngine(invalidating, DocumentCharts());
     const std::shared_ptr<CChart> chart = SwingChart();
     Auto_Pilot_System& engine = EngineOf(*chart);
     invalidating->engine = &engine;
@@ -156,7 +156,7 @@ TEST_F(EngineTest, ChartsOfOneSymbolAndTimeFrameShareTheEngineAndWriteItsBlock) 
 TEST_F(EngineTest, TheDescriptionOfTheFactoryStrategyWithRsi) {
     const std::shared_ptr<CChart> chart = SwingChart();
     Auto_Pilot_System& engine = EngineOf(*chart);
-    EXPECT_EQ(Auto_Pilot_System(m_api).GetDescription(), "") << "no chart yet";
+    EXPECT_EQ(Auto_Pilot_System(m_api, DocumentCharts()).GetDescription(), "") << "no chart yet";
     engine.Strategy() = Auto_Pilot_Strategy{};
     engine.Strategy().system = 7;
     engine.RunBackTest(chart->GetChartId(), true);

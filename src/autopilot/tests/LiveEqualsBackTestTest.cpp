@@ -173,7 +173,7 @@ protected:
     LiveEqualsBackTestTest() : m_backEnd(std::make_shared<FillingBackEnd>()) {
         // The charts and their engines trade through the filling back-end.
         m_sessionApi = m_backEnd;
-        autopilot::BindAutoPilotEngine(m_backEnd);
+        autopilot::BindAutoPilotEngine(m_backEnd, DocumentCharts());
         m_previousOwner = marketdata::BindSeriesOwner(m_backEnd);
     }
     ~LiveEqualsBackTestTest() override {

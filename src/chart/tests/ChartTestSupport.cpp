@@ -25,8 +25,7 @@ PriceRecord DailyBar(int day, double open, double high, double low, double close
 ChartFixture::ChartFixture(int connType)
     : m_api(std::make_shared<ChartBackEnd>(connType)),
       m_previousOwner(marketdata::BindSeriesOwner(m_api)),
-      m_previousFactory(indicators::BindIndicatorFactory()),
-      m_previousDocument(BindActiveChartDocument(&m_document)) {
+      m_previousFactory(indicators::BindIndicatorFactory()) {
     SetEdition(foundation::kEditionFutures);
     m_previousLookup = indicators::BindIndicatorChartLookup([this](std::uint32_t chartId, int minutes) {
         if (!m_shown || static_cast<std::uint32_t>(m_shown->GetChartId()) != chartId) {
@@ -40,7 +39,6 @@ ChartFixture::~ChartFixture() {
     // As the program's owner does: the history pool's jobs call the back-end,
     // so they end before any part of it goes.
     m_api->StopBackgroundWork();
-    BindActiveChartDocument(m_previousDocument);
     indicators::BindIndicatorChartLookup(std::move(m_previousLookup));
     marketdata::SetIndicatorFactory(std::move(m_previousFactory));
     marketdata::BindSeriesOwner(std::move(m_previousOwner));

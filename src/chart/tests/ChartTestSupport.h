@@ -151,7 +151,6 @@ private:
     std::shared_ptr<marketdata::SeriesOwner> m_previousOwner;
     marketdata::IndicatorFactory m_previousFactory;
     indicators::IndicatorChartLookup m_previousLookup;
-    ChartDocument* m_previousDocument = nullptr;
 };
 
 }  // namespace chart_test

@@ -140,7 +140,8 @@ TEST_F(ChartViewGLTest, TheTradedSystemsLegendEntriesCarryTheRedMark) {
     struct BoundEngines {
         marketdata::AutoPilotEngineFactory previous;
         ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
-    } engines{autopilot::BindAutoPilotEngine(m_api)};
+    } engines{autopilot::BindAutoPilotEngine(
+        m_api, [this]() -> ChartDocument* { return m_document ? &m_document->ChartSide() : nullptr; })};
     MesaSurface surface(*m_document);
     const auto chart = OpenChart(60);
     while (chart->GetPaneCount() > 0) {

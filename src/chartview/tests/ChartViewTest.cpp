@@ -54,17 +54,15 @@ TEST_F(ChartViewTest, TheBitmapHoldsWhatTheRendererDrawsAndTheRepaintShowsIt) {
 }
 
 // A change of the series reaches the view through the chart's own document:
-// with no document bound as the active one, the chart is drawn into the
-// view's bitmap all the same.
+// with no document shown by the frame, the chart is drawn into the view's
+// bitmap all the same.
 TEST_F(ChartViewTest, ASeriesChangeIsDrawnThroughTheChartsDocumentWithoutAnActiveOne) {
     const auto chart = OpenChart(60);
     chart->GetPreferences().COLOR_CHART_BACKGROUND = RGB(10, 20, 200);
     const int drawnBefore = m_chartView->Core().ChartsDrawnWithBars();
-    ChartDocument* const active = BindActiveChartDocument(nullptr);
     m_frame.document = nullptr;
     m_document->OnSeriesChanged(chart->GetSymbol(), chart->GetTimeFrameMinutes());
     m_frame.document = m_document.get();
-    BindActiveChartDocument(active);
     const RECT price = chart->GetRect(kRegionPriceArea);
     ASSERT_GT(price.right - price.left, 100);
     EXPECT_EQ(m_chartView->Bitmap().pixelColor(price.left + 1, price.top + 1), QColor(10, 20, 200));

@@ -30,7 +30,9 @@ double CountingBackEnd::PriceToMoney(const std::string& /*symbol*/, double price
 AutoPilotPageFixture::AutoPilotPageFixture(int connType)
     : PanelFixture(connType),
       m_counting(std::make_shared<CountingBackEnd>(connType)),
-      m_previousEngine(autopilot::BindAutoPilotEngine(m_counting)) {
+      m_previousEngine(autopilot::BindAutoPilotEngine(m_counting, [this]() -> ChartDocument* {
+          return m_document ? &m_document->ChartSide() : nullptr;
+      })) {
     m_session.api = m_counting;
     marketdata::BindSeriesOwner(m_counting);
     m_chart = Open("EURUSD");

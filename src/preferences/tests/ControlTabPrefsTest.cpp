@@ -244,7 +244,8 @@ TEST_F(ControlTabPrefsTest, AYesToAnOverlaysAutoPilotQuestionEndsTheRunInTheTrad
     struct BoundEngines {
         marketdata::AutoPilotEngineFactory previous;
         ~BoundEngines() { marketdata::SetAutoPilotEngineFactory(std::move(previous)); }
-    } engines{autopilot::BindAutoPilotEngine(m_api)};
+    } engines{autopilot::BindAutoPilotEngine(
+        m_api, [this]() -> ChartDocument* { return m_document ? &m_document->ChartSide() : nullptr; })};
     ControlTabPrefs& tab = Make();
     const std::shared_ptr<CChart> chart = Open("EURUSD");
     ASSERT_TRUE(chart);

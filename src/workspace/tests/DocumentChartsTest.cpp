@@ -204,9 +204,8 @@ TEST_F(DocumentChartsTest, RefreshDrawsTheChartEveryChartOrNothing) {
     EXPECT_TRUE(m_view.rendered.empty());
 }
 
-// A chart redraws the views of the document that holds it, whether or not a
-// document is bound as the active one, and reaches no document once its
-// document has let it go.
+// A chart redraws the views of the document that holds it, and reaches no
+// document once its document has let it go.
 TEST_F(DocumentChartsTest, AChartRefreshesItsOwnDocumentsViewsUntilTheDocumentLetsItGo) {
     struct Case {
         const char* letGo;
@@ -222,7 +221,6 @@ TEST_F(DocumentChartsTest, AChartRefreshesItsOwnDocumentsViewsUntilTheDocumentLe
              m_document.reset();
          }},
     };
-    ChartDocument* const active = BindActiveChartDocument(nullptr);
     for (const Case& c : cases) {
         const auto chart = Open("EURUSD");
         ASSERT_TRUE(chart);
@@ -238,7 +236,6 @@ TEST_F(DocumentChartsTest, AChartRefreshesItsOwnDocumentsViewsUntilTheDocumentLe
         EXPECT_TRUE(m_view.rendered.empty()) << c.letGo;
         EXPECT_TRUE(m_view.hints.empty()) << c.letGo;
     }
-    BindActiveChartDocument(m_document ? active : nullptr);
 }
 
 TEST_F(DocumentChartsTest, DisplayPhaseAlternates) {

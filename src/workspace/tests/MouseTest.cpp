@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "foundation/UpdateHints.h"
-#include "workspace/KOVDoc.h"
-#include "workspace/tests/DocumentTestSupport.h"
 #include "chart/CChart.h"
 #include "chart/ChartDocument.h"
 #include "chart/ChartRegion.h"
 #include "chart/tools/DrawingTool.h"
+#include "foundation/UpdateHints.h"
+#include "workspace/KOVDoc.h"
+#include "workspace/tests/DocumentTestSupport.h"
 
 namespace document_test {
 namespace {
@@ -174,13 +174,12 @@ TEST_F(MouseTest, SelectToolMakesTheToolOfTheCommand) {
 TEST_F(MouseTest, ChartTakesTheToolInProgressOnce) {
     m_document->SetToolCommand(32836);  // "Line"
     m_document->SelectTool();
-    ChartDocument* tools = ActiveChartDocument();
-    ASSERT_NE(tools, nullptr);
-    EXPECT_EQ(tools->GetMouseMode(), 32836);
-    const std::unique_ptr<DrawingTool> tool = tools->TakePendingTool();
+    ChartDocument& tools = m_document->ChartSide();
+    EXPECT_EQ(tools.GetMouseMode(), 32836);
+    const std::unique_ptr<DrawingTool> tool = tools.TakePendingTool();
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetType(), 1);
-    EXPECT_EQ(tools->TakePendingTool(), nullptr);
+    EXPECT_EQ(tools.TakePendingTool(), nullptr);
     EXPECT_EQ(m_document->GetToolInProgress(), nullptr);
 }
 
