@@ -185,6 +185,7 @@ TEST_F(TrailingOrdersTest, AStopOrdersEntryMovesWithTheServerTimeAndCarriesItsBr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
         auto api = std::make_shared<OrdersBackEnd>(TRAPI::CreateConn(static_cast<std::int32_t>(c.profile)));
+        api->SetOrderCharts(m_charts);
         Charts().prices[2] = 1.2050;
         const std::string id = api->CreateLocalOrder(kSymbol, true, OrderKind::Stop, Entry(1.2000), 60, true);
         api->SetLocalOrderHeld(id, true);
