@@ -10,8 +10,9 @@ class CChart;
 
 // The charts the order logic asks, over the open document's charts: the
 // document gives the chart it shows of a symbol (null when none), and that
-// chart computes trailing prices. The program binds one with
-// TRAPI::BindOrderCharts while a document is open.
+// chart computes trailing prices. The program sets one on the document's
+// trading interface (TRAPI::TradingApi::SetOrderCharts) while the document is
+// open.
 class ChartOrderCharts : public TRAPI::OrderCharts {
 public:
     using ChartOfSymbol = std::function<std::shared_ptr<CChart>(const std::string& symbol)>;

@@ -10,7 +10,6 @@
 #include "foundation/Formatting.h"
 #include "marketdata/QuoteTick.h"
 #include "trading/AcctTableRecords.h"
-#include "trading/OrderCharts.h"
 #include "trading/TradingApi.h"
 
 namespace TRAPI {
@@ -445,9 +444,10 @@ void DrawnOrder::SetOrClearFlagBits2(std::uint32_t bits, bool flag) {
 
 std::uint32_t DrawnOrder::TextItems(bool lineText) const {
     // Nothing is shown without an order, with Show Text clear, or while no
-    // workspace document is open.
+    // workspace document is open (the order's interface has no charts).
     const std::uint32_t items = lineText ? m_display.showText2 : m_display.showText;
-    if (!m_order || !(items & kShowText) || !CurrentOrderCharts()) {
+    const std::shared_ptr<TradingApi> api = m_api.lock();
+    if (!m_order || !(items & kShowText) || (api && !api->GetOrderCharts())) {
         return 0;
     }
     return items;

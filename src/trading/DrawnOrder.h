@@ -44,9 +44,9 @@ enum DrawnOrderChangeFlag : std::uint32_t {
 // It asks the trading interface that holds its order (SetOrder) for the
 // server time, the broker, quotes and money values; once that interface is
 // gone, RefreshFromOrder, Activate and Deactivate do nothing and answer
-// false, and labels show no profit. Labels are empty while no workspace document is
-// open (no charts are bound, CurrentOrderCharts). GUI thread only: the
-// chart's order lock guards its drawn orders.
+// false, and labels show no profit. Labels are empty while no workspace
+// document is open (that interface has no charts, TradingApi::GetOrderCharts).
+// GUI thread only: the chart's order lock guards its drawn orders.
 class DrawnOrder {
 public:
     // No order; the factory display settings overlaid with the stored ones.

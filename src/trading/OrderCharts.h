@@ -1,15 +1,14 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 namespace TRAPI {
 
 // What the order logic needs of the workspace's charts: whether the active
 // document shows a chart of a symbol, and the trailing price that chart's
-// rule gives. The program binds the document's implementation while a
-// document is open; without a binding, held stops that wait for a bar's
-// close keep waiting and no order trails.
+// rule gives. The program sets the document's implementation on its trading
+// interface while a document is open (TradingApi::SetOrderCharts); without
+// it, held stops that wait for a bar's close keep waiting and no order trails.
 class OrderCharts {
 public:
     virtual ~OrderCharts() = default;
@@ -22,11 +21,5 @@ public:
     virtual double CalcStopPrice(const std::string& symbol, int trailKind, double amount, bool buy,
                                  double reference, int minutes) = 0;
 };
-
-// Replaces the bound charts (null unbinds) and answers the previous ones.
-std::shared_ptr<OrderCharts> BindOrderCharts(std::shared_ptr<OrderCharts> charts);
-
-// The bound charts; null while no document is open.
-std::shared_ptr<OrderCharts> CurrentOrderCharts();
 
 }  // namespace TRAPI

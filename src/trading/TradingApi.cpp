@@ -341,6 +341,17 @@ HWND TradingApi::GetSymbolListWindow() const {
     return m_symbolListWindow;
 }
 
+std::shared_ptr<OrderCharts> TradingApi::SetOrderCharts(std::shared_ptr<OrderCharts> charts) {
+    std::lock_guard lock(m_orderChartsLock);
+    std::swap(m_orderCharts, charts);
+    return charts;
+}
+
+std::shared_ptr<OrderCharts> TradingApi::GetOrderCharts() const {
+    std::lock_guard lock(m_orderChartsLock);
+    return m_orderCharts;
+}
+
 int TradingApi::GetBrokerConnectionStatus() const {
     return m_brokerConnectionStatus;
 }

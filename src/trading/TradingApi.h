@@ -52,6 +52,7 @@ namespace TRAPI {
 class BaseData;
 class DrawnData;
 class DrawnOrder;
+class OrderCharts;
 
 // The next text of the process-wide order tag counter ("0", "1", ...): the
 // futures back-end tags the orders it sends with it. It is the counter of
@@ -389,6 +390,14 @@ public:
     // removed from the broker's list; empty while it does not exist.
     void SetSymbolListWindow(HWND window);
     HWND GetSymbolListWindow() const;
+    // The workspace's answers to the order logic (OrderCharts): the program
+    // sets the charts of the document that shows this interface's orders
+    // while it is open; without them, held stops that wait for a bar's
+    // close keep waiting and no order trails. Any thread reads them and
+    // asks its own copy, without the lock held. SetOrderCharts replaces them
+    // (null clears them) and answers the previous ones.
+    std::shared_ptr<OrderCharts> SetOrderCharts(std::shared_ptr<OrderCharts> charts);
+    std::shared_ptr<OrderCharts> GetOrderCharts() const;
     const std::shared_ptr<Conn>& GetConn() const { return m_conn; }
     // What the connection's market and broker decide, built once from its
     // profile; every layer reads these instead of the codes.
@@ -486,6 +495,9 @@ private:
     HWND m_mainWindow{};
     HWND m_accountWindow{};
     HWND m_symbolListWindow{};
+    // The GUI thread sets the charts while the trading threads read them.
+    mutable std::mutex m_orderChartsLock;
+    std::shared_ptr<OrderCharts> m_orderCharts;
 
     mutable std::mutex m_symbolDataLock;
     std::map<std::string, std::shared_ptr<BaseData>> m_symbolData;

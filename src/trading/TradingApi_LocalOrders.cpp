@@ -57,7 +57,7 @@ bool IsWaiting(const Order_Local& order) {
 // The series of the chart showing the order's symbol at the order's time
 // frame; null when no open chart shows the symbol.
 std::shared_ptr<DrawnData> ChartSeries(TradingApi& api, const Order& order) {
-    const std::shared_ptr<OrderCharts> charts = CurrentOrderCharts();
+    const std::shared_ptr<OrderCharts> charts = api.GetOrderCharts();
     if (!charts || order.GetTimeFrame() <= 0 || !charts->HasChart(order.GetSymbol())) {
         return nullptr;
     }

@@ -38,7 +38,7 @@ void TradingApi::MoveTrailingOrders(std::shared_ptr<Order> order, bool force) {
         return;
     }
     const std::string symbol = order->GetSymbol();
-    const std::shared_ptr<OrderCharts> charts = CurrentOrderCharts();
+    const std::shared_ptr<OrderCharts> charts = GetOrderCharts();
     if (!charts || !charts->HasChart(symbol)) {
         return;
     }

@@ -761,7 +761,7 @@ void OrderPlacement::OnOK() {
 
     if (IsDlgButtonChecked(IDC_OP_ENTRY_TRAIL) == BST_CHECKED && input->kind == kStop) {
         SetTrailLeg(0, kEntryTrail, input->entryAmount, minutes);
-        const std::shared_ptr<TRAPI::OrderCharts> charts = TRAPI::CurrentOrderCharts();
+        const std::shared_ptr<TRAPI::OrderCharts> charts = api->GetOrderCharts();
         const double trailed = charts ? charts->CalcStopPrice(m_order.GetSymbol(), TrailKindOf(kEntryTrail),
                                                               input->entryAmount, buy, input->price, minutes)
                                       : 0.0;

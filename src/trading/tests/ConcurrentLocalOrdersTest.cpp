@@ -57,8 +57,8 @@ QuoteTick Tick(const plat::OleDate& time) {
 class ConcurrentLocalOrdersTest : public trading_testing::OrdersFixture {
 protected:
     ConcurrentLocalOrdersTest() {
-        m_charts.charts->shown.insert(kSymbol);
-        m_charts.charts->prices[kBarDrivenTrail] = kTrailedPrice;
+        m_charts->shown.insert(kSymbol);
+        m_charts->prices[kBarDrivenTrail] = kTrailedPrice;
         m_series = m_api->GetBarSeries(kSymbol, 60);
         m_series->SetTimeFrame(60);
         trading_testing::FillHourBars(*m_series, kFirstBar, {kBid, kBid});
@@ -190,6 +190,42 @@ TEST_F(ConcurrentLocalOrdersTest, EveryOrderIsKeptOnceAndEndsExecutedOnceOrStill
         }
     }
     EXPECT_EQ(executions.size(), static_cast<std::size_t>(kOrders - kOrders / kRoles));
+}
+
+TEST_F(ConcurrentLocalOrdersTest, TheDocumentsChartsComeAndGoWhileBarsRun) {
+    std::vector<std::string> trailing;
+    for (int index = 0; index < kOrders; ++index) {
+        if (RoleOf(index) == Role::kTrailing) {
+            trailing.push_back(Place(index));
+        }
+    }
+    std::latch start(2);
+    // The document closes and opens again on the GUI thread while each new
+    // bar's steps ask the interface for its charts.
+    std::thread gui([&] {
+        start.arrive_and_wait();
+        for (int round = 0; round < kBarRounds; ++round) {
+            EXPECT_EQ(m_api->SetOrderCharts(nullptr), m_charts);
+            EXPECT_EQ(m_api->SetOrderCharts(m_charts), nullptr);
+        }
+    });
+    std::thread bars([&] {
+        start.arrive_and_wait();
+        for (int round = 0; round < kBarRounds; ++round) {
+            NewBar(round);
+        }
+    });
+    gui.join();
+    bars.join();
+
+    EXPECT_EQ(m_api->GetOrderCharts(), m_charts);
+    for (const std::string& id : trailing) {
+        SCOPED_TRACE(id);
+        const Order_Local order = m_api->Stored(id);
+        const double entry = order.GetEntryPoint().price;
+        EXPECT_TRUE(entry == kStopPrice || entry == kTrailedPrice) << entry;
+        EXPECT_NEAR(order.GetLimitPrice() - entry, kLimitDistance, 1e-9);
+    }
 }
 
 }  // namespace

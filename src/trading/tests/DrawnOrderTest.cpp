@@ -113,11 +113,11 @@ public:
 
 class DrawnOrderFixture : public ::testing::Test {
 protected:
-    DrawnOrderFixture() : m_previousCharts(TRAPI::BindOrderCharts(std::make_shared<OpenDocumentCharts>())) {
+    DrawnOrderFixture() {
+        m_api->SetOrderCharts(m_charts);
         m_order->entry.Set(plat::OleDate(2009, 3, 2, 10, 0, 0), 100.0, 2, 0);
         m_order->exit = m_order->entry;
     }
-    ~DrawnOrderFixture() override { TRAPI::BindOrderCharts(m_previousCharts); }
 
     // A drawn order of m_order showing the given items on its box.
     DrawnOrder Drawn(std::uint32_t items) {
@@ -129,14 +129,13 @@ protected:
 
     void UseBackEnd(std::int32_t connType) {
         m_api = std::make_shared<LabelBackEnd>(TRAPI::CreateConn(connType));
+        m_api->SetOrderCharts(m_charts);
     }
 
     testing_support::TestEnvironment m_environment;
+    const std::shared_ptr<OpenDocumentCharts> m_charts = std::make_shared<OpenDocumentCharts>();
     std::shared_ptr<LabelBackEnd> m_api = std::make_shared<LabelBackEnd>();
     std::shared_ptr<TestOrder> m_order = std::make_shared<TestOrder>();
-
-private:
-    std::shared_ptr<TRAPI::OrderCharts> m_previousCharts;
 };
 
 TEST_F(DrawnOrderFixture, AFreshDrawnOrderHasTheFactoryLook) {
@@ -680,7 +679,7 @@ TEST_F(DrawnOrderFixture, LabelsThatShowNothing) {
         EXPECT_EQ(label(unattached, false), "");
     }
     // No workspace document open.
-    TRAPI::BindOrderCharts(nullptr);
+    m_api->SetOrderCharts(nullptr);
     for (const auto& label : labels) {
         EXPECT_EQ(label(shown, false), "");
     }

@@ -292,7 +292,7 @@ TEST_F(LocalOrdersTest, OnlyWaitingOrdersTrigger) {
 class CloseConfirmationTest : public LocalOrdersTest {
 protected:
     void SetUp() override {
-        m_charts.charts->shown.insert(kSymbol);
+        m_charts->shown.insert(kSymbol);
         m_series = m_api->GetBarSeries(kSymbol, 60);
         m_series->SetTimeFrame(60);
     }
@@ -366,7 +366,7 @@ TEST_F(CloseConfirmationTest, WithoutAChartAnArmedStopWaits) {
     m_api->SendLocalOrder(id);
     ASSERT_TRUE(m_api->Stored(id).IsArmed());
 
-    m_charts.charts->shown.clear();
+    m_charts->shown.clear();
     Quote(At(12, 0), 1.2080);  // a new bar that would confirm
     m_api->SubmitLocalOrder("");
     EXPECT_TRUE(m_api->Executions().empty());

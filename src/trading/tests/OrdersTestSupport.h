@@ -154,27 +154,14 @@ public:
     }
 };
 
-// Binds fake charts for one test and puts the previous ones back.
-class ChartsBinding {
-public:
-    ChartsBinding() : m_previous(TRAPI::BindOrderCharts(charts)) {}
-    ~ChartsBinding() { TRAPI::BindOrderCharts(m_previous); }
-    ChartsBinding(const ChartsBinding&) = delete;
-    ChartsBinding& operator=(const ChartsBinding&) = delete;
-
-    std::shared_ptr<FakeCharts> charts = std::make_shared<FakeCharts>();
-
-private:
-    std::shared_ptr<TRAPI::OrderCharts> m_previous;
-};
-
-// A back-end, charts of an open document, a bound series owner for the bar
-// intake, and recording main and account windows.
+// A back-end with the charts of an open document, a bound series owner for
+// the bar intake, and recording main and account windows.
 class OrdersFixture : public ::testing::Test {
 protected:
     OrdersFixture() {
         m_api->SetMainWindow(m_main.Handle());
         m_api->SetAccountWindow(m_account.Handle());
+        m_api->SetOrderCharts(m_charts);
     }
 
     std::vector<testing_support::RecordingSink::Received> MainMessages() {
@@ -199,7 +186,7 @@ protected:
 
     testing_support::TestEnvironment m_environment;
     series_test::OwnerBinding m_owner;
-    ChartsBinding m_charts;
+    std::shared_ptr<FakeCharts> m_charts = std::make_shared<FakeCharts>();
     plat::EventLoop m_loop;
     testing_support::RecordingSink m_main{m_loop};
     testing_support::RecordingSink m_account{m_loop};

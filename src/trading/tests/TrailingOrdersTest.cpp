@@ -91,13 +91,13 @@ TEST(TrailingRulesTest, BreakEvenHoldsThePriceOnceReachedOnTheTargetsSide) {
 class TrailingOrdersTest : public trading_testing::OrdersFixture {
 protected:
     void SetUp() override {
-        m_charts.charts->shown.insert(kSymbol);
+        m_charts->shown.insert(kSymbol);
         m_series = m_api->GetBarSeries(kSymbol, 60);
         m_series->SetTimeFrame(60);
         trading_testing::FillHourBars(*m_series, plat::OleDate(2024, 3, 4, 10, 0, 0), {1.2000, 1.2010});
     }
 
-    FakeCharts& Charts() { return *m_charts.charts; }
+    FakeCharts& Charts() { return *m_charts; }
 
     // A held stop order, submitted and waiting for its price (no tick yet).
     std::string HeldStop(bool buy, double price, int trailKind, double amount) {
@@ -120,7 +120,7 @@ protected:
 
     std::vector<FakeCharts::Request> RequestsOfKind(int trailKind) const {
         std::vector<FakeCharts::Request> found;
-        for (const auto& request : m_charts.charts->requests) {
+        for (const auto& request : m_charts->requests) {
             if (request.trailKind == trailKind) {
                 found.push_back(request);
             }
@@ -185,6 +185,7 @@ TEST_F(TrailingOrdersTest, AStopOrdersEntryMovesWithTheServerTimeAndCarriesItsBr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
         auto api = std::make_shared<OrdersBackEnd>(TRAPI::CreateConn(static_cast<std::int32_t>(c.profile)));
+        api->SetOrderCharts(m_charts);
         Charts().prices[2] = 1.2050;
         const std::string id = api->CreateLocalOrder(kSymbol, true, OrderKind::Stop, Entry(1.2000), 60, true);
         api->SetLocalOrderHeld(id, true);
@@ -250,9 +251,8 @@ TEST_F(TrailingOrdersTest, NothingMovesWithoutAChartOrAPrice) {
     EXPECT_EQ(m_api->Stored(id).GetEntryPoint().price, 1.2000);
     EXPECT_EQ(Charts().requests.size(), 1u);
 
-    const auto unbound = TRAPI::BindOrderCharts(nullptr);  // no document open
+    m_api->SetOrderCharts(nullptr);  // no document open
     m_api->UpdateTrailingOrders(true);
-    TRAPI::BindOrderCharts(unbound);
     EXPECT_EQ(m_api->Stored(id).GetEntryPoint().price, 1.2000);
     const auto texts = OrderNoticeTexts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), kSymbol), 0);

@@ -364,7 +364,7 @@ TEST_F(DocumentChartsTest, CoreAsksTheDocumentsChartsWhileBound) {
     const auto chart = Open("EURUSD");
     {
         DocumentChartBindings bindings(*m_document);
-        const auto orderCharts = TRAPI::CurrentOrderCharts();
+        const auto orderCharts = m_api->GetOrderCharts();
         ASSERT_TRUE(orderCharts);
         EXPECT_TRUE(orderCharts->HasChart("EURUSD"));
         EXPECT_FALSE(orderCharts->HasChart("GBPUSD"));
@@ -374,7 +374,7 @@ TEST_F(DocumentChartsTest, CoreAsksTheDocumentsChartsWhileBound) {
         EXPECT_EQ(shown.timeFrameMode, 5);
         EXPECT_EQ(indicators::FindIndicatorChart(9999, 1440).series, nullptr);
     }
-    EXPECT_FALSE(TRAPI::CurrentOrderCharts());
+    EXPECT_FALSE(m_api->GetOrderCharts());
     EXPECT_EQ(indicators::FindIndicatorChart(static_cast<std::uint32_t>(chart->GetChartId()), 1440).series,
               nullptr);
 }

@@ -258,7 +258,7 @@ void apiGVX::GetLoadedSymbols(std::vector<std::string>& symbols, int /*value*/) 
 int apiGVX::GetWatchItemCount() {
     // The charts of the open document are the watch list: a symbol with a
     // loaded data set that the document shows a chart of.
-    const std::shared_ptr<OrderCharts> charts = CurrentOrderCharts();
+    const std::shared_ptr<OrderCharts> charts = GetOrderCharts();
     Guard guard(m_watchLock);
     m_watchList.clear();
     if (!charts) {

@@ -13,7 +13,6 @@
 #include "foundation/TimeZones.h"
 #include "marketdata/BaseData.h"
 #include "platform/StrFormat.h"
-#include "trading/OrderCharts.h"
 #include "trading/backends/gvx/apiGVX.h"
 
 namespace TRAPI::GVX {
@@ -43,7 +42,7 @@ std::vector<std::shared_ptr<GVXAPICOM::GvxPosition>> PositionsIn(const GVXAPICOM
 }  // namespace
 
 std::string apiGVX::GetPositionCellText(int row, int column) {
-    if (!CurrentOrderCharts()) {
+    if (!GetOrderCharts()) {
         return std::string();
     }
     std::string symbol;

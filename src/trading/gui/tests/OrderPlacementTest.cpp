@@ -71,7 +71,11 @@ class OrderPlacementTest : public ::testing::Test {
 protected:
     OrderPlacementTest() { Use(kStocks); }
 
-    void Use(std::int32_t typeCode) { m_api = std::make_shared<DialogBackEnd>(TRAPI::CreateConn(typeCode)); }
+    // A back-end of the connection type, with the charts of an open document.
+    void Use(std::int32_t typeCode) {
+        m_api = std::make_shared<DialogBackEnd>(TRAPI::CreateConn(typeCode));
+        m_api->SetOrderCharts(m_charts);
+    }
 
     // A local order of "ESZ9" on the hourly chart; 0 means no stop (limit).
     std::string AddOrder(OrderKind kind, bool buy, double price, int quantity, double stop = 0.0,
@@ -138,7 +142,7 @@ protected:
     testing_support::TestEnvironment m_environment;
     testing_support::ScopedServices m_services;
     series_test::OwnerBinding m_owner;
-    trading_testing::ChartsBinding m_charts;
+    std::shared_ptr<trading_testing::FakeCharts> m_charts = std::make_shared<trading_testing::FakeCharts>();
     std::shared_ptr<DialogBackEnd> m_api;
 };
 
@@ -388,7 +392,7 @@ TEST_F(OrderPlacementTest, AFailingBackEndIsReportedAndTheDialogStaysOpen) {
 }
 
 TEST_F(OrderPlacementTest, AStopEntryThatTrailsMovesItsBracketWithIt) {
-    m_charts.charts->prices[2] = 95.0;
+    m_charts->prices[2] = 95.0;
     const std::string id = AddOrder(OrderKind::Stop, true, 100.0, 2, 90.0, 110.0);
     const int result = Run(Drawn(id), [](OrderPlacement& dialog) {
         EXPECT_TRUE(Enabled(dialog, IDC_OP_ENTRY_TRAIL));
@@ -402,9 +406,8 @@ TEST_F(OrderPlacementTest, AStopEntryThatTrailsMovesItsBracketWithIt) {
     });
     ASSERT_EQ(result, IDOK);
     EXPECT_EQ(ReadInt("TRAIL_WHAT_LAST"), 2);
-    ASSERT_FALSE(m_charts.charts->requests.empty());
-    EXPECT_EQ(m_charts.charts->requests[0],
-              (trading_testing::FakeCharts::Request{"ESZ9", 2, 1.5, true, 100.0, 60}));
+    ASSERT_FALSE(m_charts->requests.empty());
+    EXPECT_EQ(m_charts->requests[0], (trading_testing::FakeCharts::Request{"ESZ9", 2, 1.5, true, 100.0, 60}));
     const TRAPI::Order_Local stored = m_api->Stored(id);
     EXPECT_EQ(stored.GetEntryPoint().price, 95.0);
     EXPECT_EQ(stored.GetStopPrice(), 85.0);

@@ -588,8 +588,7 @@ private:
 
 TEST_F(GvxOrderOperationsTest, WatchCellsShowTheSymbolsPositionProfitAndPrices) {
     EXPECT_EQ(Api().GetPositionCellText(0, 0), "") << "no document";
-    const auto previous =
-        TRAPI::BindOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
+    Api().SetOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
     Api().FindSymbolData(kEs, true);
     ASSERT_EQ(Api().GetWatchItemCount(), 1);
 
@@ -604,18 +603,15 @@ TEST_F(GvxOrderOperationsTest, WatchCellsShowTheSymbolsPositionProfitAndPrices) 
     EXPECT_FALSE(Api().GetPositionCellText(0, 3).empty());
     EXPECT_EQ(Api().GetPositionCellText(1, 0), "");
     EXPECT_EQ(Api().GetPositionCellText(0, 8), "");
-    TRAPI::BindOrderCharts(previous);
 }
 
 TEST_F(GvxOrderOperationsTest, AChartOpenedSinceTheLastCountHasItsWatchCells) {
-    const auto previous =
-        TRAPI::BindOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
+    Api().SetOrderCharts(std::make_shared<ShownCharts>(std::vector<std::string>{kEs}));
     Api().FindSymbolData(kEs, true);
     // Nobody counted the list since the chart came: the cell is there all the same.
     const auto contract = Broker().Contracts()->Item(kEs);
     EXPECT_EQ(Api().GetWatchItemCell(kEs, 0), contract->Description() + ": " + kEs);
     EXPECT_EQ(Api().GetWatchItemCell("NOSUCH", 0), "");
-    TRAPI::BindOrderCharts(previous);
 }
 
 TEST_F(GvxOrderOperationsTest, EndingTrailingClearsTheStopLegOfTheTagAndRefreshesOnlyThen) {

@@ -296,15 +296,13 @@ TEST_F(GvxFixture, TheWatchListHoldsTheChartedSymbolsInSymbolOrder) {
     for (const char* symbol : {"NQZ9", "ESZ9", "YMZ9"}) {
         api.FindSymbolData(symbol, true);
     }
-    const auto previous =
-        TRAPI::BindOrderCharts(std::make_shared<ChartsOf>(std::set<std::string>{"NQZ9", "ESZ9"}));
+    api.SetOrderCharts(std::make_shared<ChartsOf>(std::set<std::string>{"NQZ9", "ESZ9"}));
     EXPECT_EQ(api.GetWatchItemCount(), 2);
     EXPECT_EQ(api.GetWatchItemSymbol(0), "ESZ9");
     EXPECT_EQ(api.GetWatchItemSymbol(1), "NQZ9");
     EXPECT_EQ(api.GetWatchItemSymbol(2), "");
     EXPECT_EQ(api.GetWatchItemSymbol(-1), "");
     EXPECT_EQ(api.GetWatchItemCell("YMZ9", 0), "");
-    TRAPI::BindOrderCharts(previous);
 }
 
 TEST_F(GvxFixture, BrokerPagesOpenOverHttpsWithoutTheUsersPassword) {
