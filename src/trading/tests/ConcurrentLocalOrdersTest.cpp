@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <map>
 #include <string>
@@ -120,27 +121,35 @@ protected:
         }
     }
 
+    // Runs the GUI thread's work against every round of new bars on a
+    // thread of their own, both started together.
+    void RaceWithBars(const std::function<void()>& gui) {
+        std::latch start(2);
+        std::thread guiThread([&] {
+            start.arrive_and_wait();
+            gui();
+        });
+        std::thread bars([&] {
+            start.arrive_and_wait();
+            for (int round = 0; round < kBarRounds; ++round) {
+                NewBar(round);
+            }
+        });
+        guiThread.join();
+        bars.join();
+    }
+
     const plat::OleDate kFirstBar{2024, 3, 4, 10, 0, 0};
     std::shared_ptr<TRAPI::DrawnData> m_series;
 };
 
 TEST_F(ConcurrentLocalOrdersTest, EveryOrderIsKeptOnceAndEndsExecutedOnceOrStillLocal) {
     std::vector<std::string> ids;
-    std::latch start(2);
-    std::thread gui([&] {
-        start.arrive_and_wait();
+    RaceWithBars([&] {
         for (int index = 0; index < kOrders; ++index) {
             ids.push_back(Place(index));
         }
     });
-    std::thread bars([&] {
-        start.arrive_and_wait();
-        for (int round = 0; round < kBarRounds; ++round) {
-            NewBar(round);
-        }
-    });
-    gui.join();
-    bars.join();
     m_api->SendLocalOrders(kSymbol);  // the orders still waiting after the last bar
 
     ASSERT_EQ(ids.size(), static_cast<std::size_t>(kOrders));
@@ -199,24 +208,14 @@ TEST_F(ConcurrentLocalOrdersTest, TheDocumentsChartsComeAndGoWhileBarsRun) {
             trailing.push_back(Place(index));
         }
     }
-    std::latch start(2);
     // The document closes and opens again on the GUI thread while each new
     // bar's steps ask the interface for its charts.
-    std::thread gui([&] {
-        start.arrive_and_wait();
+    RaceWithBars([&] {
         for (int round = 0; round < kBarRounds; ++round) {
             EXPECT_EQ(m_api->SetOrderCharts(nullptr), m_charts);
             EXPECT_EQ(m_api->SetOrderCharts(m_charts), nullptr);
         }
     });
-    std::thread bars([&] {
-        start.arrive_and_wait();
-        for (int round = 0; round < kBarRounds; ++round) {
-            NewBar(round);
-        }
-    });
-    gui.join();
-    bars.join();
 
     EXPECT_EQ(m_api->GetOrderCharts(), m_charts);
     for (const std::string& id : trailing) {
