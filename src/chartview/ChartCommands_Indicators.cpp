@@ -10,7 +10,6 @@
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartCommandsAutoTrade.h"
-#include "chartview/ChartCommandsMarket.h"
 #include "chartview/ChartCommandsTables.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/BaseData.h"
@@ -248,7 +247,7 @@ ChartCommandState ChartCommands::IndicatorState(int id) const {
     if (id == kCotItem && mode != CChart::kDailyMode && mode != CChart::kWeeklyMode) {
         state.enabled = false;
     }
-    if (IsVolumeItem(id) && !ConnectionTraits(m_document.GetSession()).tradedVolume) {
+    if (IsVolumeItem(id) && !m_document.GetSession().Traits().tradedVolume) {
         state.enabled = false;
     }
     if (m_click.pane == -2) {

@@ -8,20 +8,13 @@
 #include "chartview/ChartCommandIds.h"
 #include "chartview/ChartCommands.h"
 #include "chartview/ChartCommandsAutoTrade.h"
-#include "chartview/ChartCommandsMarket.h"
 #include "chartview/ChartCommandsTables.h"
 #include "foundation/UpdateHints.h"
 #include "marketdata/DrawnData.h"
 #include "trading/Conn.h"
-#include "trading/TradingApi.h"
 #include "workspace/KOVDoc.h"
 
 using namespace chart_commands;
-
-foundation::MarketTraits chart_commands::ConnectionTraits(const Session& session) {
-    const auto api = session.TradingInterface();
-    return api ? api->Traits() : foundation::MarketTraits{};
-}
 
 bool chart_commands::PivotItemOffered(int id, int mode, chart_views::ViewKind kind) {
     if (kind == chart_views::ViewKind::Gdi) {
@@ -104,7 +97,7 @@ ChartCommandState ChartCommands::OverlayState(int id) const {
     if (id == ID_OVERLAY_TIME_ZONES) {
         // The session time zones are offered where the market has them, on
         // intraday frames.
-        return {ConnectionTraits(m_document.GetSession()).timeZonesOffered && mode < CChart::kDailyMode, true,
+        return {m_document.GetSession().Traits().timeZonesOffered && mode < CChart::kDailyMode, true,
                 prefs.BOOL_OVERLAY_SHOW_T_ZONE};
     }
     const OverlaySwitch* overlay = OverlaySwitchOf(id);

@@ -19,11 +19,6 @@
 namespace chart_views {
 namespace {
 
-foundation::MarketTraits SessionTraits(const Session& session) {
-    const std::shared_ptr<TRAPI::TradingApi> api = session.TradingInterface();
-    return api ? api->Traits() : foundation::MarketTraits{};
-}
-
 QColor ToQColor(COLORREF color) {
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
@@ -230,11 +225,11 @@ bool ChartViewCore::OnKeepAliveTick() {
 }
 
 COLORREF ChartViewCore::EditionBackground() const {
-    return SessionTraits(m_document.GetSession()).emptyChartColour;
+    return m_document.GetSession().Traits().emptyChartColour;
 }
 
 int ChartViewCore::EditionPicture() const {
-    return SessionTraits(m_document.GetSession()).editionPicture;
+    return m_document.GetSession().Traits().editionPicture;
 }
 
 void ChartViewCore::PaintEmpty(QPainter& painter, QSize client) const {

@@ -61,10 +61,6 @@ constexpr const char* kSelectCommodity = "Select Commodity";
 // The futures back-end's commodities of every exchange.
 constexpr const char* kAllGroups = "ALL";
 
-foundation::MarketTraits TraitsOf(const TRAPI::TradingApi* api) {
-    return api ? api->Traits() : foundation::MarketTraits{};
-}
-
 std::string TimeFrameText(int minutes) {
     if (minutes < 1440) {
         return std::to_string(minutes) + " Min";
@@ -153,8 +149,7 @@ bool ControlTabCharts::OnInitDialog() {
     if (QLineEdit* edit = symbolBox.lineEdit()) {
         edit->setMaxLength(kSymbolTextLimit);
     }
-    const auto api = m_session.TradingInterface();
-    const foundation::MarketTraits traits = TraitsOf(api.get());
+    const foundation::MarketTraits traits = m_session.Traits();
     if (!traits.contracts) {
         ShowWindow(IDC_CHARTS_COMMODITY, SW_HIDE);
         ShowWindow(IDC_CHARTS_CONTRACT, SW_HIDE);
@@ -191,7 +186,7 @@ bool ControlTabCharts::OnInitDialog() {
     AddCommodityEntry(kSelectCommodity);
     CommodityBox().SetCurSel(0);
 
-    if (api) {
+    if (const auto api = m_session.TradingInterface()) {
         m_registered = GetSafeHwnd();
         api->SetSymbolListWindow(m_registered);
     }
@@ -251,8 +246,7 @@ void ControlTabCharts::OnSize(UINT sizeType, int cx, int cy) {
     }
     // The page's surface follows the page: its controls fill it.
     tree->parentWidget()->setFixedSize(std::max(1, cx), std::max(1, cy));
-    const auto api = m_session.TradingInterface();
-    const foundation::MarketTraits traits = TraitsOf(api.get());
+    const foundation::MarketTraits traits = m_session.Traits();
     if (traits.contracts) {
         chooser->hide();
         QRect box = commodity->geometry();
@@ -484,8 +478,7 @@ void ControlTabCharts::UpdateChartRow(int chartId, int hint) {
                 }
                 delete chartRow;
             }
-            if (document->GetSymbolGroup(symbol).empty() &&
-                !TraitsOf(m_session.TradingInterface().get()).watchList) {
+            if (document->GetSymbolGroup(symbol).empty() && !m_session.Traits().watchList) {
                 if (m_lastClicked == symbolRow) {
                     m_lastClicked = nullptr;
                 }
@@ -672,7 +665,7 @@ void ControlTabCharts::OnDeleteAllCharts() {
     if (QTreeWidgetItem* row = FindSymbolRow(symbol)) {
         m_lastClicked = row;
         Tree().setCurrentItem(row);
-        if (!TraitsOf(m_session.TradingInterface().get()).watchList) {
+        if (!m_session.Traits().watchList) {
             delete row;
             m_lastClicked = nullptr;
         }
@@ -703,7 +696,7 @@ void ControlTabCharts::OnOpenSymbol() {
     std::transform(contract.begin(), contract.end(), contract.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     SetDlgItemText(IDC_CHARTS_CONTRACT, contract);
-    if (TraitsOf(m_session.TradingInterface().get()).contracts) {
+    if (m_session.Traits().contracts) {
         document->AddChart(contract, false, true, -1);
         return;
     }

@@ -399,8 +399,7 @@ std::optional<BarListSource::Chart> DataTableSource::ActiveChart() {
 }
 
 foundation::MarketTraits DataTableSource::Traits() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
-    return api ? api->Traits() : foundation::MarketTraits{};
+    return m_session.Traits();
 }
 
 void DataTableSource::RefreshViews() {

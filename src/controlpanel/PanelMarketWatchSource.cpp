@@ -15,8 +15,7 @@ std::optional<MarketWatchSource::Chart> PanelMarketWatchSource::ActiveChart() {
 }
 
 foundation::MarketTraits PanelMarketWatchSource::Traits() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
-    return api ? api->Traits() : foundation::MarketTraits{};
+    return m_session.Traits();
 }
 
 std::shared_ptr<TRAPI::BaseData> PanelMarketWatchSource::FindSymbolData(const std::string& symbol) {

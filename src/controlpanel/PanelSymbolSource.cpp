@@ -6,8 +6,7 @@
 #include "workspace/Session.h"
 
 foundation::MarketTraits PanelSymbolSource::Traits() const {
-    const std::shared_ptr<TRAPI::TradingApi> api = m_session.TradingInterface();
-    return api ? api->Traits() : foundation::MarketTraits{};
+    return m_session.Traits();
 }
 
 // The interface's slots of the user and account texts are the futures

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/MarketTraits.h"
 #include "workspace/DocumentFrame.h"
 
 namespace TRAPI {
@@ -21,6 +22,9 @@ struct Session {
 
     // The trading interface; null before the login and after the release.
     std::shared_ptr<TRAPI::TradingApi> TradingInterface() const { return api.lock(); }
+    // What the trading interface's connection decides by market and broker;
+    // the default record (no connection) without an interface.
+    foundation::MarketTraits Traits() const;
     // The document the main frame shows; null without a frame or a document.
     KOVDoc* ActiveDocument() const { return GetSafeActiveDocument(frame); }
 };
